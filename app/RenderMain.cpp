@@ -1,0 +1,80 @@
+// sunvale-render: composes a photo with a light and a filter, as the app's export does.
+#include "app/Limits.h"
+#include "app/RenderRecipe.h"
+#include "edit/ImageFilter.h"
+#include "edit/ImageInfo.h"
+#include "edit/ResourceImage.h"
+#include "edit/ShareImage.h"
+#include "platform/image/ImageCodec.h"
+#include "platform/storage/Directories.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+int failWith(const QString& message, int code)
+{
+    std::fprintf(stderr, "sunvale-render: %s\n", qPrintable(message));
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty()) {
+        std::fputs(qPrintable(renderUsage()), stderr);
+        return 2;
+    }
+    const RecipeResult parsed = parseRenderArguments(args);
+    if (parsed.helpRequested) {
+        std::fputs(qPrintable(renderUsage()), stdout);
+        return 0;
+    }
+    if (!parsed.recipe)
+        return failWith(parsed.error + QStringLiteral(" Try --help."), 2);
+    const RenderRecipe& r = *parsed.recipe;
+    applyConfiguredLimits(r.maxImagePixels, r.maxTextureSide);
+
+    QImage photo;
+    if (r.demo) {
+        photo = resourceImage(QStringLiteral("Sample.jpg"));
+        if (photo.isNull())
+            return failWith(QStringLiteral("The sample picture is missing from this build."), 3);
+    } else {
+        imageio::DecodedImage decoded = imageio::decodeFile(r.photo);
+        if (!decoded)
+            return failWith(QStringLiteral("%1: %2").arg(r.photo, decoded.message), 3);
+        photo = std::move(decoded.image);
+    }
+    // Pictures are edited as squares: a photo that is not one is cut to its centre,
+    // as the camera does.
+    if (photo.width() != photo.height())
+        photo = ImageFilter::cropSquare(photo);
+
+    ImageInfo info;
+    info.setLight(r.light);
+    info.setHue(r.hue);
+    info.setOpacity(r.opacity);
+    info.setRotate(r.rotate);
+    info.setHorizontalFlip(r.horizontalFlip);
+    info.setVerticalFlip(r.verticalFlip);
+    info.setFilter(r.filter);
+
+    QImage picture = composeLitPhoto(std::move(photo), info);
+    if (picture.isNull())
+        return failWith(QStringLiteral("The picture could not be composed."), 4);
+    const QByteArray jpeg = imageio::encodeJpeg(picture, r.quality);
+    picture = QImage();
+    if (jpeg.isEmpty())
+        return failWith(QStringLiteral("The picture could not be encoded."), 4);
+    if (!storage::writeFileAtomically(r.output, jpeg))
+        return failWith(QStringLiteral("Cannot write %1.").arg(r.output), 5);
+    return 0;
+}

@@ -1,0 +1,247 @@
+#include "app/RenderRecipe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+RecipeResult fail(const QString& message)
+{
+    RecipeResult r;
+    r.error = message;
+    return r;
+}
+
+// Checks the values that decide which resources are read and what the export can do.
+QString validate(const RenderRecipe& r)
+{
+    if (!r.demo && r.photo.isEmpty())
+        return QStringLiteral("No photo given.");
+    if (r.output.isEmpty())
+        return QStringLiteral("No output file given (--out).");
+    if (r.light < 1 || r.light > 50)
+        return QStringLiteral("The light must be a number from 1 to 50, not %1.").arg(r.light);
+    if (r.filter < 0 || r.filter > 20)
+        return QStringLiteral("The filter must be a number from 0 to 20, not %1.").arg(r.filter);
+    if (!(r.hue >= 0.0f && r.hue <= 2.0f))
+        return QStringLiteral("The hue must lie between 0 and 2.");
+    if (!(r.opacity >= 0.0f && r.opacity <= 1.0f))
+        return QStringLiteral("The opacity must lie between 0 and 1.");
+    const double quarters = double(r.rotate) / (std::numbers::pi / 2);
+    if (!std::isfinite(quarters) || std::abs(quarters - std::round(quarters)) > 1e-4)
+        return QStringLiteral("The angle must be a whole number of quarter turns (a multiple of pi/2 radians).");
+    if (r.quality < 1 || r.quality > 100)
+        return QStringLiteral("The quality must be a number from 1 to 100.");
+    return {};
+}
+
+QString resolve(const QString& path, const QString& base)
+{
+    if (path.isEmpty() || QDir::isAbsolutePath(path) || base.isEmpty())
+        return path;
+    return QDir(base).filePath(path);
+}
+
+template <typename T>
+bool toNumber(const QString& text, T* out)
+{
+    bool ok = false;
+    if constexpr (std::is_same_v<T, int>)
+        *out = text.toInt(&ok);
+    else if constexpr (std::is_same_v<T, qint64>)
+        *out = text.toLongLong(&ok);
+    else
+        *out = text.toFloat(&ok);
+    return ok;
+}
+
+} // namespace
+
+QString renderUsage()
+{
+    return QStringLiteral(
+        "Usage: sunvale-render PHOTO --out OUTPUT.jpg [options]\n"
+        "       sunvale-render --recipe RECIPE.json [options]\n"
+        "       sunvale-render --demo --out OUTPUT.jpg [options]\n"
+        "\n"
+        "Lays one of the 50 lights over a photo and applies one of the 21 filters.\n"
+        "A photo that is not square is first cut to its centred square.\n"
+        "\n"
+        "Options:\n"
+        "  --light N          light image, 1 to 50 (default 1)\n"
+        "  --hue H            hue of the light, 0 to 2; 1 leaves it unchanged (default 1)\n"
+        "  --opacity O        strength of the light, 0 to 1 (default 1)\n"
+        "  --rotate RADIANS   turn of the light, a multiple of pi/2 (default 0)\n"
+        "  --flip-horizontal  mirror the light left to right\n"
+        "  --flip-vertical    mirror the light top to bottom\n"
+        "  --filter F         photo filter, 0 (Original) to 20 (default 0)\n"
+        "  --quality Q        JPEG quality, 1 to 100 (default 100)\n"
+        "  --max-pixels N     refuse photos with more pixels (default 100000000)\n"
+        "  --max-texture-side N  largest side the pipeline works at (default 8192)\n"
+        "  --help             this text\n");
+}
+
+RecipeResult parseRecipeJson(const QByteArray& json, const QString& baseDirectory)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (err.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("The recipe is not valid JSON: %1.").arg(err.errorString()));
+    if (!doc.isObject())
+        return fail(QStringLiteral("The recipe must be a JSON object."));
+    const QJsonObject o = doc.object();
+
+    static const QStringList known = {"photo", "output", "light", "hue", "opacity", "rotate",
+                                      "horizontalFlip", "verticalFlip", "filter", "quality", "captions"};
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!known.contains(it.key()))
+            return fail(QStringLiteral("The recipe has an unknown field \"%1\".").arg(it.key()));
+
+    RenderRecipe r;
+    auto needNumber = [&](const char* key, auto* out) -> QString {
+        if (!o.contains(QLatin1String(key)))
+            return {};
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isDouble())
+            return QStringLiteral("The recipe's \"%1\" must be a number.").arg(QLatin1String(key));
+        using T = std::remove_pointer_t<decltype(out)>;
+        if constexpr (std::is_same_v<T, int>) {
+            const double d = v.toDouble();
+            if (d != std::floor(d) || std::abs(d) > 1e9)
+                return QStringLiteral("The recipe's \"%1\" must be a whole number.").arg(QLatin1String(key));
+            *out = int(d);
+        } else {
+            *out = T(v.toDouble());
+        }
+        return {};
+    };
+    auto needBool = [&](const char* key, bool* out) -> QString {
+        if (!o.contains(QLatin1String(key)))
+            return {};
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isBool())
+            return QStringLiteral("The recipe's \"%1\" must be true or false.").arg(QLatin1String(key));
+        *out = v.toBool();
+        return {};
+    };
+    auto needString = [&](const char* key, QString* out) -> QString {
+        if (!o.contains(QLatin1String(key)))
+            return {};
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isString())
+            return QStringLiteral("The recipe's \"%1\" must be a text.").arg(QLatin1String(key));
+        *out = resolve(v.toString(), baseDirectory);
+        return {};
+    };
+
+    for (const QString& e : {needString("photo", &r.photo), needString("output", &r.output),
+                             needNumber("light", &r.light), needNumber("hue", &r.hue),
+                             needNumber("opacity", &r.opacity), needNumber("rotate", &r.rotate),
+                             needBool("horizontalFlip", &r.horizontalFlip), needBool("verticalFlip", &r.verticalFlip),
+                             needNumber("filter", &r.filter), needNumber("quality", &r.quality)}) {
+        if (!e.isEmpty())
+            return fail(e);
+    }
+    if (o.contains(QLatin1String("captions"))) {
+        const QJsonValue c = o.value(QLatin1String("captions"));
+        if (!c.isArray())
+            return fail(QStringLiteral("The recipe's \"captions\" must be a list."));
+        if (!c.toArray().isEmpty())
+            return fail(QStringLiteral("This version of sunvale-render cannot draw captions yet."));
+    }
+    RecipeResult out;
+    out.recipe = r;
+    return out;
+}
+
+RecipeResult parseRenderArguments(const QStringList& args)
+{
+    RenderRecipe r;
+    // Recipe first, so that command-line values given anywhere override it.
+    const qsizetype recipeAt = args.indexOf(QStringLiteral("--recipe"));
+    if (recipeAt >= 0) {
+        if (recipeAt + 1 >= args.size())
+            return fail(QStringLiteral("--recipe needs a file."));
+        const QString path = args.at(recipeAt + 1);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("Cannot read the recipe \"%1\": %2.").arg(path, f.errorString()));
+        RecipeResult parsed = parseRecipeJson(f.readAll(), QFileInfo(path).absolutePath());
+        if (!parsed.recipe)
+            return parsed;
+        r = *parsed.recipe;
+    }
+
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        auto value = [&](QString* out) -> bool {
+            if (i + 1 >= args.size())
+                return false;
+            *out = args.at(++i);
+            return true;
+        };
+        QString v;
+        auto number = [&](auto* out) -> QString {
+            if (!value(&v))
+                return QStringLiteral("%1 needs a value.").arg(a);
+            if (!toNumber(v, out))
+                return QStringLiteral("%1 needs a number, not \"%2\".").arg(a, v);
+            return {};
+        };
+        QString e;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            RecipeResult h;
+            h.helpRequested = true;
+            return h;
+        } else if (a == QLatin1String("--recipe")) {
+            ++i;
+        } else if (a == QLatin1String("--demo")) {
+            r.demo = true;
+        } else if (a == QLatin1String("--out") || a == QLatin1String("-o")) {
+            if (!value(&r.output))
+                e = QStringLiteral("%1 needs a file.").arg(a);
+        } else if (a == QLatin1String("--light")) {
+            e = number(&r.light);
+        } else if (a == QLatin1String("--hue")) {
+            e = number(&r.hue);
+        } else if (a == QLatin1String("--opacity")) {
+            e = number(&r.opacity);
+        } else if (a == QLatin1String("--rotate")) {
+            e = number(&r.rotate);
+        } else if (a == QLatin1String("--filter")) {
+            e = number(&r.filter);
+        } else if (a == QLatin1String("--quality")) {
+            e = number(&r.quality);
+        } else if (a == QLatin1String("--max-pixels")) {
+            e = number(&r.maxImagePixels);
+        } else if (a == QLatin1String("--max-texture-side")) {
+            e = number(&r.maxTextureSide);
+        } else if (a == QLatin1String("--flip-horizontal")) {
+            r.horizontalFlip = true;
+        } else if (a == QLatin1String("--flip-vertical")) {
+            r.verticalFlip = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            e = QStringLiteral("Unknown option %1.").arg(a);
+        } else if (r.photo.isEmpty() || recipeAt >= 0) {
+            r.photo = a;
+        } else {
+            e = QStringLiteral("Only one photo can be rendered at a time.");
+        }
+        if (!e.isEmpty())
+            return fail(e);
+    }
+    if (r.demo && !r.photo.isEmpty())
+        return fail(QStringLiteral("Give either a photo or --demo, not both."));
+    if (const QString e = validate(r); !e.isEmpty())
+        return fail(e);
+    RecipeResult out;
+    out.recipe = r;
+    return out;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What sunvale-render is asked to make: a photo, the edit values, and where to write
+// the picture. Read from a JSON recipe file and/or the command line; the command line
+// wins where both give a value.
+//
+// Recipe file:
+//   { "photo": "beach.jpg", "output": "beach-lit.jpg",
+//     "light": 12, "hue": 0.7, "opacity": 0.8,
+//     "rotate": 1.5707964, "horizontalFlip": false, "verticalFlip": true,
+//     "filter": 9, "quality": 100, "captions": [] }
+// Relative paths in a recipe are relative to the recipe file's folder.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct RenderRecipe {
+    QString photo;          // empty with `demo`
+    QString output;
+    bool demo = false;      // render the built-in sample picture
+    int light = 1;
+    float hue = 1.0f;
+    float opacity = 1.0f;
+    float rotate = 0.0f;
+    bool horizontalFlip = false;
+    bool verticalFlip = false;
+    int filter = 0;
+    int quality = 100;
+    qint64 maxImagePixels = 0;   // 0: the configured default
+    int maxTextureSide = 0;      // 0: the configured default
+};
+
+struct RecipeResult {
+    std::optional<RenderRecipe> recipe;
+    QString error;          // a sentence for the user when recipe is empty
+    bool helpRequested = false;
+};
+
+// `arguments` without the program name.
+RecipeResult parseRenderArguments(const QStringList& arguments);
+RecipeResult parseRecipeJson(const QByteArray& json, const QString& baseDirectory);
+
+QString renderUsage();

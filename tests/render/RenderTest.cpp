@@ -1,0 +1,164 @@
+#include "app/RenderRecipe.h"
+#include "platform/image/ImageCodec.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RenderArguments, CommandLineValuesAreReadAndChecked)
+{
+    const RecipeResult ok = parseRenderArguments({"in.jpg", "--out", "o.jpg", "--light", "12", "--hue", "0.7",
+                                                  "--opacity", "0.8", "--rotate", "-1.5707964", "--flip-vertical",
+                                                  "--filter", "9", "--quality", "95"});
+    ASSERT_TRUE(ok.recipe) << qPrintable(ok.error);
+    EXPECT_EQ(ok.recipe->photo, "in.jpg");
+    EXPECT_EQ(ok.recipe->light, 12);
+    EXPECT_FLOAT_EQ(ok.recipe->hue, 0.7f);
+    EXPECT_FLOAT_EQ(ok.recipe->rotate, -1.5707964f);
+    EXPECT_TRUE(ok.recipe->verticalFlip);
+    EXPECT_FALSE(ok.recipe->horizontalFlip);
+    EXPECT_EQ(ok.recipe->filter, 9);
+    EXPECT_EQ(ok.recipe->quality, 95);
+
+    struct Bad {
+        QStringList args;
+        const char* mentions;
+    };
+    const Bad bad[] = {
+        {{"--out", "o.jpg"}, "No photo"},
+        {{"in.jpg"}, "output"},
+        {{"in.jpg", "--out", "o.jpg", "--light", "0"}, "light"},
+        {{"in.jpg", "--out", "o.jpg", "--light", "51"}, "light"},
+        {{"in.jpg", "--out", "o.jpg", "--light", "twelve"}, "number"},
+        {{"in.jpg", "--out", "o.jpg", "--filter", "21"}, "filter"},
+        {{"in.jpg", "--out", "o.jpg", "--hue", "2.5"}, "hue"},
+        {{"in.jpg", "--out", "o.jpg", "--opacity", "-0.1"}, "opacity"},
+        {{"in.jpg", "--out", "o.jpg", "--rotate", "1"}, "quarter turns"},
+        {{"in.jpg", "--out", "o.jpg", "--hue"}, "needs a value"},
+        {{"in.jpg", "--out", "o.jpg", "--sparkle"}, "Unknown option"},
+        {{"a.jpg", "b.jpg", "--out", "o.jpg"}, "one photo"},
+        {{"a.jpg", "--demo", "--out", "o.jpg"}, "not both"},
+    };
+    for (const Bad& b : bad) {
+        const RecipeResult r = parseRenderArguments(b.args);
+        EXPECT_FALSE(r.recipe) << qPrintable(b.args.join(' '));
+        EXPECT_TRUE(r.error.contains(b.mentions)) << qPrintable(r.error);
+    }
+}
+
+TEST(RenderArguments, RecipeFileGivesValuesAndTheCommandLineOverridesThem)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("r.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"photo": "p.jpg", "output": "out/o.jpg", "light": 4, "hue": 0.5, "horizontalFlip": true,
+               "filter": 2, "captions": []})");
+    f.close();
+    const RecipeResult r = parseRenderArguments({"--recipe", dir.filePath("r.json"), "--filter", "5"});
+    ASSERT_TRUE(r.recipe) << qPrintable(r.error);
+    EXPECT_EQ(r.recipe->photo, dir.filePath("p.jpg")) << "relative to the recipe's folder";
+    EXPECT_EQ(r.recipe->output, dir.filePath("out/o.jpg"));
+    EXPECT_EQ(r.recipe->light, 4);
+    EXPECT_TRUE(r.recipe->horizontalFlip);
+    EXPECT_EQ(r.recipe->filter, 5);
+
+    struct Bad {
+        const char* json;
+        const char* mentions;
+    };
+    const Bad bad[] = {
+        {"{", "not valid JSON"},
+        {"[1, 2]", "JSON object"},
+        {R"({"light": "4"})", "must be a number"},
+        {R"({"light": 4.5})", "whole number"},
+        {R"({"verticalFlip": 1})", "true or false"},
+        {R"({"colour": 1})", "unknown field"},
+        {R"({"captions": [{"text": "hi"}]})", "captions"},
+    };
+    for (const Bad& b : bad) {
+        const RecipeResult bad = parseRecipeJson(b.json, dir.path());
+        EXPECT_FALSE(bad.recipe) << b.json;
+        EXPECT_TRUE(bad.error.contains(b.mentions)) << qPrintable(bad.error);
+    }
+}
+
+class RenderProgram : public ::testing::Test {
+protected:
+    struct Run {
+        int exitCode;
+        QString stderrText;
+    };
+    Run render(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(SUNVALE_RENDER_BINARY), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+    }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(m_dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(RenderProgram, RendersAPhotoCutToItsCentredSquare)
+{
+    const QString photo = write("wide.jpg", imageio::encodeJpeg(testsupport::gradientImage(400, 300), 95));
+    const QString out = m_dir.filePath("lit.jpg");
+    const Run run = render({photo, "--out", out, "--light", "12", "--hue", "0.7", "--opacity", "0.8",
+                            "--rotate", "1.5707964", "--flip-horizontal", "--filter", "9"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.stderrText);
+    const imageio::DecodedImage result = imageio::decodeFile(out);
+    ASSERT_TRUE(result) << qPrintable(result.message);
+    EXPECT_EQ(result.image.size(), QSize(300, 300));
+}
+
+TEST_F(RenderProgram, BadInputGivesAMessageAndANonZeroExitAndWritesNothing)
+{
+    const QString out = m_dir.filePath("never.jpg");
+    struct Case {
+        QString photo;
+        const char* mentions;
+    };
+    const QByteArray whole = imageio::encodeJpeg(testsupport::gradientImage(200, 200), 90);
+    const QString truncated = write("cut.jpg", whole.left(whole.size() / 2));
+    const Case cases[] = {
+        {m_dir.filePath("missing.jpg"), "missing.jpg"},
+        {write("empty.jpg", {}), "empty"},
+        {write("notes.jpg", "just some text, no picture"), "not a picture"},
+        {truncated, "damaged"},
+    };
+    for (const Case& c : cases) {
+        const Run run = render({c.photo, "--out", out});
+        EXPECT_NE(run.exitCode, 0) << qPrintable(c.photo);
+        EXPECT_TRUE(run.stderrText.contains(c.mentions, Qt::CaseInsensitive)) << qPrintable(run.stderrText);
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    const Run tooBig = render({write("big.jpg", imageio::encodeJpeg(testsupport::gradientImage(200, 200), 90)),
+                               "--out", out, "--max-pixels", "1000"});
+    EXPECT_NE(tooBig.exitCode, 0);
+    EXPECT_TRUE(tooBig.stderrText.contains("too large")) << qPrintable(tooBig.stderrText);
+    const Run badLight = render({"x.jpg", "--out", out, "--light", "99"});
+    EXPECT_EQ(badLight.exitCode, 2);
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(RenderProgram, DemoRendersTheSamplePicture)
+{
+    const QString out = m_dir.filePath("demo.jpg");
+    const Run run = render({"--demo", "--out", out, "--light", "5", "--filter", "3"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.stderrText);
+    EXPECT_TRUE(imageio::decodeFile(out));
+}
+
+} // namespace
