@@ -1,0 +1,64 @@
+#include "platform/camera/CameraSpec.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = camera::CameraSpec::Kind;
+
+struct SpecCase {
+    const char* text;
+    bool valid;
+    Kind kind;
+    QString argument;
+};
+
+class CameraSpecParsing : public ::testing::TestWithParam<SpecCase> {};
+
+TEST_P(CameraSpecParsing, ReadsTheChoice)
+{
+    const SpecCase& c = GetParam();
+    const camera::CameraSpecParse parsed = camera::parseCameraSpec(QString::fromUtf8(c.text));
+    ASSERT_EQ(bool(parsed), c.valid) << c.text;
+    if (c.valid) {
+        EXPECT_EQ(parsed.spec->kind, c.kind) << c.text;
+        EXPECT_EQ(parsed.spec->argument, c.argument) << c.text;
+        EXPECT_TRUE(parsed.error.isEmpty());
+    } else {
+        EXPECT_FALSE(parsed.error.isEmpty()) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CameraSpecParsing,
+    ::testing::Values(
+        SpecCase{"", true, Kind::Device, {}},
+        SpecCase{"camera", true, Kind::Device, {}},
+        SpecCase{"  test-pattern ", true, Kind::TestPattern, {}},
+        SpecCase{"none", true, Kind::None, {}},
+        SpecCase{"file:/pictures/beach.jpg", true, Kind::File, "/pictures/beach.jpg"},
+        SpecCase{"file:relative/a b.png", true, Kind::File, "relative/a b.png"},
+        SpecCase{"file:C:odd:name.jpg", true, Kind::File, "C:odd:name.jpg"},
+        SpecCase{"device:/dev/video2", true, Kind::Device, "/dev/video2"},
+        SpecCase{"device:USB Camera", true, Kind::Device, "USB Camera"},
+        SpecCase{"file:", false, Kind::None, {}},
+        SpecCase{"device:", false, Kind::None, {}},
+        SpecCase{"Test-Pattern", false, Kind::None, {}},
+        SpecCase{"webcam", false, Kind::None, {}},
+        SpecCase{"/pictures/beach.jpg", false, Kind::None, {}}));
+
+TEST(CameraSpecTest, HomeFolderIsExpandedInFilePaths)
+{
+    const auto parsed = camera::parseCameraSpec(QStringLiteral("file:~/shot.jpg"));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed.spec->argument, QDir::homePath() + QStringLiteral("/shot.jpg"));
+}
+
+TEST(CameraSpecTest, UnknownChoiceNamesItselfInTheMessage)
+{
+    const auto parsed = camera::parseCameraSpec(QStringLiteral("webcam"));
+    EXPECT_TRUE(parsed.error.contains(QStringLiteral("\"webcam\""))) << parsed.error.toStdString();
+}
+
+} // namespace
