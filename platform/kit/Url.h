@@ -1,0 +1,20 @@
+#pragma once
+// Asking the desktop about URL handlers and opening URLs.
+#include <QUrl>
+
+namespace kit {
+
+// Whether the desktop has a handler registered for url's scheme: asks
+// `xdg-mime query default x-scheme-handler/<scheme>` (run directly, never
+// through a shell, with a short timeout). False when xdg-mime is missing,
+// fails, times out or names no handler, and for schemes that are not plain
+// letters, digits, '+', '-' and '.'.
+bool canOpenUrl(const QUrl& url);
+
+// Hands url to the desktop (QDesktopServices); false when that failed.
+bool openUrl(const QUrl& url);
+
+// Timeout of the handler query, milliseconds.
+constexpr int kUrlHandlerQueryTimeoutMs = 2000;
+
+} // namespace kit
