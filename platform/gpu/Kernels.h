@@ -1,0 +1,50 @@
+#pragma once
+// The pixel kernels behind the stages, row by row, in three forms: a plain scalar
+// reference that follows the stated arithmetic literally, SSE2 (every x86-64) and
+// AVX2 (chosen at run time when the CPU has it). Pixels are RGBA8888 as 32-bit words
+// (R in the lowest byte). `alphaOr` arguments are ORed into input pixels, so images
+// without alpha (RGBX8888) read as opaque whatever their padding byte holds.
+#include <cstdint>
+
+namespace gpu::kernels {
+
+enum class Isa { Scalar, Sse2, Avx2 };
+
+// The instruction set the kernels use: the best the CPU has, unless forced.
+Isa activeIsa();
+// Forces an instruction set (clamped to what the CPU has); Isa::Avx2 restores the
+// automatic choice. For tests and benchmarks.
+void forceIsa(Isa isa);
+const char* isaName(Isa isa);
+
+// out = 1 - (1 - b)(1 - a) per channel.
+void screenBlend(const std::uint32_t* a, std::uint32_t aOr, const std::uint32_t* b, std::uint32_t bOr,
+                 std::uint32_t* out, int count);
+void screenBlendReference(const std::uint32_t* a, std::uint32_t aOr, const std::uint32_t* b, std::uint32_t bOr,
+                          std::uint32_t* out, int count);
+
+// Colour lookup through a table image of 8 x 8 tiles (see LookupStage). `table` is
+// the table's first row, `tableStride` its row length in pixels. The fast forms need
+// a 512 x 512 table; the reference samples a table of any size at the normalised
+// coordinates of the stated arithmetic.
+void lookup(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t* table, int tableStride,
+            std::uint32_t tableOr, std::uint32_t* out, int count);
+void lookupReference(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t* table, int tableWidth,
+                     int tableHeight, int tableStride, std::uint32_t tableOr, std::uint32_t* out, int count);
+
+// Hue rotation with opacity (programs::hueRotation()).
+void hueRotation(const std::uint32_t* in, std::uint32_t* out, int count, float hueAdjust, float opacity);
+void hueRotationReference(const std::uint32_t* in, std::uint32_t* out, int count, float hueAdjust,
+                          float opacity);
+
+// Bilinear sampling with clamped edges. Output row `y` of width `outWidth` samples the
+// source at x' = ax * x + bx, y' = ay * y + by (pixel coordinates of texel centres).
+struct SampleMap {
+    double ax, bx, ay, by;
+};
+void sampleRow(const std::uint32_t* src, int srcWidth, int srcHeight, int srcStride, std::uint32_t srcOr,
+               const SampleMap& map, int y, std::uint32_t* out, int outWidth);
+void sampleRowReference(const std::uint32_t* src, int srcWidth, int srcHeight, int srcStride,
+                        std::uint32_t srcOr, const SampleMap& map, int y, std::uint32_t* out, int outWidth);
+
+} // namespace gpu::kernels
