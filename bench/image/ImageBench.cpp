@@ -1,0 +1,135 @@
+// Decode and encode speed of the picture codecs at photo sizes.
+// The export budget is 0.2 s on 2 cores for decode 3000² + processing + encode
+// 3000² at quality 100; run with --benchmark_filter and taskset -c 0,1 to see
+// the 2-core figures.
+#include "platform/image/ImageCodec.h"
+#include "platform/image/JpegEncoder.h"
+#include "platform/image/Orientation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <cstdint>
+#include <map>
+
+namespace {
+
+// Photo-like content: smooth light with fine grain, so the entropy coder has
+// about as much to do as with a camera picture at this quality.
+QImage photoLike(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGBX8888);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        uchar* p = image.scanLine(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 28) - 8;
+            p[0] = uchar(std::clamp(x * 200 / width + 30 + grain, 0, 255));
+            p[1] = uchar(std::clamp(y * 180 / height + 40 + grain, 0, 255));
+            p[2] = uchar(std::clamp((x + y) * 120 / (width + height) + 90 + grain, 0, 255));
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+const QImage& picture(int width, int height)
+{
+    static std::map<std::pair<int, int>, QImage> cache;
+    auto& image = cache[{width, height}];
+    if (image.isNull())
+        image = photoLike(width, height);
+    return image;
+}
+
+const QByteArray& jpeg(int width, int height)
+{
+    static std::map<std::pair<int, int>, QByteArray> cache;
+    auto& bytes = cache[{width, height}];
+    if (bytes.isEmpty())
+        bytes = imageio::JpegEncoder::encodeWhole(picture(width, height), 100);
+    return bytes;
+}
+
+void BM_DecodeJpeg(benchmark::State& state)
+{
+    const QByteArray& bytes = jpeg(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        imageio::DecodedImage d = imageio::decodeBytes(bytes);
+        if (!d)
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_DecodeJpeg)->Args({3000, 3000})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
+
+void BM_EncodeJpegWhole(benchmark::State& state)
+{
+    const QImage& image = picture(int(state.range(0)), int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(imageio::JpegEncoder::encodeWhole(image, 100).size());
+}
+BENCHMARK(BM_EncodeJpegWhole)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeJpegStrips(benchmark::State& state)
+{
+    const QImage& image = picture(3000, 3000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(imageio::JpegEncoder::encodeStrips(image, 100, int(state.range(0))).size());
+}
+BENCHMARK(BM_EncodeJpegStrips)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the app calls: strips on as many cores as there are (up to 8).
+void BM_EncodeJpeg(benchmark::State& state)
+{
+    const QImage& image = picture(3000, 3000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(imageio::encodeJpeg(image, 100).size());
+}
+BENCHMARK(BM_EncodeJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ApplyOrientation(benchmark::State& state)
+{
+    const QImage& image = picture(4000, 3000);
+    const int orientation = int(state.range(0));
+    for (auto _ : state) {
+        QImage copy = image.copy(); // in-place orientations need their own pixels
+        benchmark::DoNotOptimize(imageio::applyOrientation(std::move(copy), orientation).constBits());
+    }
+}
+BENCHMARK(BM_ApplyOrientation)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Our own files (the photo cache, exports) carry restart markers at whole MCU
+// rows and decode in bands on all cores.
+void BM_DecodeOwnJpeg(benchmark::State& state)
+{
+    static const QByteArray bytes = imageio::encodeJpeg(picture(3000, 3000), 100);
+    for (auto _ : state) {
+        imageio::DecodedImage d = imageio::decodeBytes(bytes);
+        if (!d)
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+}
+BENCHMARK(BM_DecodeOwnJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Decode 3000² of our own file, then encode it again at quality 100: the
+// codec's share of the export.
+void BM_ExportCodecs(benchmark::State& state)
+{
+    static const QByteArray bytes = imageio::encodeJpeg(picture(3000, 3000), 100);
+    for (auto _ : state) {
+        imageio::DecodedImage d = imageio::decodeBytes(bytes);
+        benchmark::DoNotOptimize(imageio::encodeJpeg(d.image, 100).size());
+    }
+}
+BENCHMARK(BM_ExportCodecs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,353 @@
+#include "platform/image/ImageCodec.h"
+
+#include "platform/image/JpegBands.h"
+#include "platform/image/JpegEncoder.h"
+#include "platform/image/JpegHeader.h"
+#include "platform/image/Orientation.h"
+#include "platform/storage/Directories.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QThread>
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <memory>
+
+namespace imageio {
+namespace {
+
+std::atomic<qint64> gPixelLimit{100'000'000};
+
+// How much of a file is read to find a JPEG's frame size before the rest:
+// enough for the usual APP segments, so an oversized picture is refused
+// without reading it all.
+constexpr qint64 kHeaderProbe = 256 * 1024;
+// Where peekSize gives up looking for the frame header.
+constexpr qint64 kHeaderSearchLimit = 16 * 1024 * 1024;
+
+DecodedImage failure(ImageError error, QString message = {})
+{
+    DecodedImage d;
+    d.error = error;
+    d.message = message.isEmpty() ? errorMessage(error) : std::move(message);
+    return d;
+}
+
+// One decimal, without a trailing ".0"; `up` rounds up so that a picture just
+// over the limit never reads as equal to it.
+QString megapixels(qint64 pixels, bool up)
+{
+    const double tenths = up ? std::ceil(double(pixels) / 100'000.0) : std::floor(double(pixels) / 100'000.0);
+    if (std::fmod(tenths, 10.0) == 0.0)
+        return QString::number(qint64(tenths / 10.0));
+    return QString::number(tenths / 10.0, 'f', 1);
+}
+
+// The dimension checks every decoder makes before it decodes a pixel.
+std::optional<DecodedImage> checkDimensions(qint64 width, qint64 height)
+{
+    if (width <= 0 || height <= 0)
+        return failure(ImageError::Corrupt);
+    if (width > kMaxSide || height > kMaxSide) {
+        return failure(ImageError::TooLarge, QStringLiteral("The picture is too large: %1 × %2 pixels, "
+                                                            "the longest side allowed is %3.")
+                                                 .arg(width)
+                                                 .arg(height)
+                                                 .arg(kMaxSide));
+    }
+    const qint64 limit = pixelLimit();
+    const qint64 pixels = width * height;
+    if (pixels > limit) {
+        if (limit < 1'000'000) {
+            return failure(ImageError::TooLarge,
+                           QStringLiteral("The picture is too large: %1 pixels, the limit is %2.").arg(pixels).arg(limit));
+        }
+        return failure(ImageError::TooLarge, QStringLiteral("The picture is too large: %1 megapixels, the limit is %2.")
+                                                 .arg(megapixels(pixels, true), megapixels(limit, false)));
+    }
+    return std::nullopt;
+}
+
+// Workers for a JPEG with restart markers; small pictures are not worth a thread.
+int decodeThreads(qint64 pixels)
+{
+    if (pixels < 1'000'000)
+        return 1;
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
+}
+
+struct TjHandle {
+    tjhandle handle;
+    explicit TjHandle(tjhandle h) : handle(h) {}
+    ~TjHandle()
+    {
+        if (handle)
+            tjDestroy(handle);
+    }
+    TjHandle(const TjHandle&) = delete;
+    TjHandle& operator=(const TjHandle&) = delete;
+};
+
+// Adobe-style CMYK JPEGs store inverted ink values, so the product of a channel
+// with K is already the RGB value.
+void cmykToRgbx(QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* p = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x, p += 4) {
+            const int k = p[3];
+            p[0] = uchar((p[0] * k + 127) / 255);
+            p[1] = uchar((p[1] * k + 127) / 255);
+            p[2] = uchar((p[2] * k + 127) / 255);
+            p[3] = 255;
+        }
+    }
+}
+
+DecodedImage decodeJpeg(const uchar* data, qsizetype size)
+{
+    const JpegHeader header = scanJpegHeader(data, size);
+    TjHandle tj(tjInitDecompress());
+    if (!tj.handle)
+        return failure(ImageError::Corrupt);
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(tj.handle, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                            &colorspace) != 0) {
+        return failure(ImageError::Corrupt);
+    }
+    if (auto refused = checkDimensions(width, height))
+        return *refused;
+
+    QImage image(width, height, QImage::Format_RGBX8888);
+    if (image.isNull())
+        return failure(ImageError::TooLarge, QStringLiteral("There is not enough memory to open the picture."));
+    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+    // A warning (for instance a premature end of data, which libjpeg would paper
+    // over with grey) stops the decode and counts as damage. The scan limit
+    // bounds the work a hostile progressive file can ask for.
+    const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+    const int pixelFormat = cmyk ? TJPF_CMYK : TJPF_RGBX;
+    const bool decoded = decodeInBands(data, size, image, pixelFormat, flags, decodeThreads(qint64(width) * height))
+        || tjDecompress2(tj.handle, data, static_cast<unsigned long>(size), image.bits(), width,
+                         static_cast<int>(image.bytesPerLine()), height, pixelFormat, flags)
+            == 0;
+    if (!decoded)
+        return failure(ImageError::Corrupt);
+    if (cmyk)
+        cmykToRgbx(image);
+
+    DecodedImage result;
+    result.image = applyOrientation(std::move(image), header.orientation);
+    if (result.image.isNull())
+        return failure(ImageError::TooLarge, QStringLiteral("There is not enough memory to open the picture."));
+    return result;
+}
+
+// Opaque pictures as RGBX8888, others as straight RGBA8888.
+QImage toFrameFormat(QImage image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGBX8888);
+    image.convertTo(QImage::Format_RGBA8888);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* p = image.constScanLine(y) + 3;
+        for (int x = 0; x < image.width(); ++x, p += 4) {
+            if (*p != 255)
+                return image;
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGBX8888);
+    return image;
+}
+
+void prepareReader(QImageReader& reader)
+{
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    // Our own pixel limit governs; Qt's allocation limit must not refuse what it
+    // allows (up to 8 bytes a pixel for 16-bit formats).
+    const qint64 megabytes = pixelLimit() * 8 / (1024 * 1024) + 1;
+    reader.setAllocationLimit(int(std::min<qint64>(megabytes, INT_MAX)));
+}
+
+// Qt applies the orientations it knows of itself; `pngOrientation` is the one
+// of a PNG eXIf chunk, which Qt's PNG reader does not look at.
+DecodedImage decodeWithReader(QIODevice* device, int pngOrientation)
+{
+    QImageReader reader(device);
+    prepareReader(reader);
+    if (!reader.canRead())
+        return failure(ImageError::NotAnImage);
+    const QSize stored = reader.size();
+    if (stored.isValid()) {
+        if (auto refused = checkDimensions(stored.width(), stored.height()))
+            return *refused;
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        return failure(reader.error() == QImageReader::UnsupportedFormatError ? ImageError::NotAnImage
+                                                                              : ImageError::Corrupt);
+    }
+    if (auto refused = checkDimensions(image.width(), image.height()))
+        return *refused;
+    if (reader.transformation() == QImageIOHandler::TransformationNone)
+        image = applyOrientation(std::move(image), pngOrientation);
+    DecodedImage result;
+    result.image = toFrameFormat(std::move(image));
+    if (result.image.isNull())
+        return failure(ImageError::TooLarge, QStringLiteral("There is not enough memory to open the picture."));
+    result.image.setDevicePixelRatio(1.0);
+    return result;
+}
+
+std::optional<QSize> peekWithReader(QIODevice* device, int pngOrientation)
+{
+    QImageReader reader(device);
+    prepareReader(reader);
+    if (!reader.canRead())
+        return std::nullopt;
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return std::nullopt;
+    if (reader.transformation() == QImageIOHandler::TransformationNone)
+        return orientedSize(stored, pngOrientation);
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
+}
+
+int pngOrientationOf(const QByteArray& bytes)
+{
+    return pngExifOrientation(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+}
+
+bool isJpeg(const QByteArray& bytes)
+{
+    return hasJpegSignature(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+}
+
+} // namespace
+
+QString errorMessage(ImageError error)
+{
+    switch (error) {
+    case ImageError::None:
+        return {};
+    case ImageError::Missing:
+        return QStringLiteral("The file does not exist.");
+    case ImageError::Unreadable:
+        return QStringLiteral("The file cannot be read.");
+    case ImageError::Empty:
+        return QStringLiteral("The file is empty.");
+    case ImageError::NotAnImage:
+        return QStringLiteral("The file is not a picture.");
+    case ImageError::Corrupt:
+        return QStringLiteral("The picture is damaged or incomplete.");
+    case ImageError::TooLarge:
+        return QStringLiteral("The picture is too large.");
+    case ImageError::WriteFailed:
+        return QStringLiteral("The picture could not be saved.");
+    }
+    return {};
+}
+
+void setPixelLimit(qint64 pixels)
+{
+    gPixelLimit.store(std::max<qint64>(pixels, 1));
+}
+
+qint64 pixelLimit()
+{
+    return gPixelLimit.load();
+}
+
+DecodedImage decodeBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return failure(ImageError::Empty);
+    if (isJpeg(bytes))
+        return decodeJpeg(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeWithReader(&buffer, pngOrientationOf(bytes));
+}
+
+DecodedImage decodeFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) // a dangling link counts as missing
+        return failure(ImageError::Missing);
+    if (info.isDir())
+        return failure(ImageError::Unreadable);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(ImageError::Unreadable);
+
+    QByteArray bytes = file.read(kHeaderProbe);
+    if (bytes.isEmpty())
+        return failure(file.error() == QFileDevice::NoError ? ImageError::Empty : ImageError::Unreadable);
+    if (!isJpeg(bytes)) {
+        if (!file.seek(0))
+            return failure(ImageError::Unreadable);
+        return decodeWithReader(&file, pngOrientationOf(bytes));
+    }
+    // Refuse an oversized JPEG from its header before reading the rest.
+    const JpegHeader header = scanJpegHeader(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    if (header.hasFrame) {
+        if (auto refused = checkDimensions(header.width, header.height))
+            return *refused;
+    }
+    const QByteArray rest = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failure(ImageError::Unreadable);
+    bytes.append(rest);
+    return decodeJpeg(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+}
+
+std::optional<QSize> peekSize(const QString& path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(kHeaderProbe);
+    if (!isJpeg(bytes)) {
+        if (bytes.isEmpty() || !file.seek(0))
+            return std::nullopt;
+        return peekWithReader(&file, pngOrientationOf(bytes));
+    }
+    JpegHeader header = scanJpegHeader(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    while (!header.hasFrame && !file.atEnd() && bytes.size() < kHeaderSearchLimit) {
+        // Unusually long APP segments: read on until the frame header shows up.
+        const QByteArray more = file.read(4 * kHeaderProbe);
+        if (more.isEmpty())
+            break;
+        bytes.append(more);
+        header = scanJpegHeader(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    }
+    if (!header.hasFrame || header.width <= 0 || header.height <= 0)
+        return std::nullopt;
+    return orientedSize(QSize(header.width, header.height), header.orientation);
+}
+
+QByteArray encodeJpeg(const QImage& image, int quality)
+{
+    return JpegEncoder::encode(image, quality);
+}
+
+ImageError saveJpeg(const QImage& image, const QString& path, int quality)
+{
+    if (image.isNull())
+        return ImageError::Empty;
+    const QByteArray bytes = encodeJpeg(image, quality);
+    if (bytes.isEmpty())
+        return ImageError::WriteFailed;
+    return storage::writeFileAtomically(path, bytes) ? ImageError::None : ImageError::WriteFailed;
+}
+
+} // namespace imageio

@@ -1,0 +1,249 @@
+#include "platform/image/JpegEncoder.h"
+
+#include <QThread>
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace imageio::JpegEncoder {
+namespace {
+
+// Below this many pixels a second thread costs more than it saves.
+constexpr qint64 kParallelThreshold = 1'000'000;
+constexpr int kMaxThreads = 8;
+
+struct Source {
+    QImage image; // keeps converted pixels alive
+    int pixelFormat = TJPF_RGBX;
+    int subsampling = TJSAMP_444;
+};
+
+// The image's own pixels wherever TurboJPEG can read them as they are.
+std::optional<Source> prepare(const QImage& image, int quality)
+{
+    if (image.isNull() || image.width() > 65535 || image.height() > 65535)
+        return std::nullopt;
+    Source s;
+    s.subsampling = quality >= 90 ? TJSAMP_444 : TJSAMP_420;
+    switch (image.format()) {
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+        s.image = image;
+        s.pixelFormat = TJPF_RGBX;
+        break;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+        s.image = image;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        s.pixelFormat = TJPF_BGRX;
+#else
+        s.pixelFormat = TJPF_XRGB;
+#endif
+        break;
+    case QImage::Format_RGB888:
+        s.image = image;
+        s.pixelFormat = TJPF_RGB;
+        break;
+    case QImage::Format_BGR888:
+        s.image = image;
+        s.pixelFormat = TJPF_BGR;
+        break;
+    case QImage::Format_Grayscale8:
+        s.image = image;
+        s.pixelFormat = TJPF_GRAY;
+        s.subsampling = TJSAMP_GRAY;
+        break;
+    default:
+        // Premultiplied and all other formats: straight colour in RGBA order.
+        s.image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+        s.pixelFormat = TJPF_RGBX;
+        break;
+    }
+    if (s.image.isNull())
+        return std::nullopt;
+    return s;
+}
+
+// Encodes rows [firstRow, firstRow + rows) of the source as a JPEG of its own.
+QByteArray compressRows(const Source& s, int firstRow, int rows, int quality)
+{
+    tjhandle tj = tjInitCompress();
+    if (!tj)
+        return {};
+    const int width = s.image.width();
+    const unsigned long capacity = tjBufSize(width, rows, s.subsampling);
+    QByteArray out;
+    if (capacity != static_cast<unsigned long>(-1)) {
+        out.resize(qsizetype(capacity));
+        auto* buffer = reinterpret_cast<unsigned char*>(out.data());
+        unsigned long size = capacity;
+        // The worst-case buffer is reserved up front so TurboJPEG never
+        // reallocates (and copies) while it writes.
+        if (tjCompress2(tj, s.image.constScanLine(firstRow), width, int(s.image.bytesPerLine()), rows, s.pixelFormat,
+                        &buffer, &size, s.subsampling, quality, TJFLAG_NOREALLOC)
+            == 0) {
+            out.resize(qsizetype(size));
+        } else {
+            out.clear();
+        }
+    }
+    tjDestroy(tj);
+    return out;
+}
+
+quint16 be16(const uchar* p) { return quint16(p[0] << 8 | p[1]); }
+
+// Where the parts of a TurboJPEG baseline stream lie: the frame header's
+// height field, the start of the SOS segment, and the entropy-coded data.
+struct StreamLayout {
+    qsizetype heightField = -1;
+    qsizetype sosStart = -1;
+    qsizetype dataStart = -1;
+    qsizetype dataEnd = -1; // the EOI marker
+};
+
+std::optional<StreamLayout> layoutOf(const QByteArray& jpeg)
+{
+    const auto* d = reinterpret_cast<const uchar*>(jpeg.constData());
+    const qsizetype n = jpeg.size();
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8 || d[n - 2] != 0xFF || d[n - 1] != 0xD9)
+        return std::nullopt;
+    StreamLayout l;
+    qsizetype pos = 2;
+    while (pos + 4 <= n && d[pos] == 0xFF) {
+        const uchar marker = d[pos + 1];
+        const qsizetype length = be16(d + pos + 2);
+        if (length < 2 || pos + 2 + length > n)
+            return std::nullopt;
+        if (marker == 0xC0) {
+            if (length < 7)
+                return std::nullopt;
+            l.heightField = pos + 5;
+        } else if (marker == 0xDA) {
+            l.sosStart = pos;
+            l.dataStart = pos + 2 + length;
+            l.dataEnd = n - 2;
+            break;
+        } else if (marker == 0xDD || (marker >= 0xC1 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)) {
+            return std::nullopt; // not the plain baseline stream we expect
+        }
+        pos += 2 + length;
+    }
+    if (l.heightField < 0 || l.sosStart < 0 || l.dataStart > l.dataEnd)
+        return std::nullopt;
+    return l;
+}
+
+// Headers of two bands must match byte for byte apart from the frame height.
+bool sameHeaders(const QByteArray& a, const StreamLayout& la, const QByteArray& b, const StreamLayout& lb)
+{
+    if (la.dataStart != lb.dataStart || la.heightField != lb.heightField)
+        return false;
+    const char* pa = a.constData();
+    const char* pb = b.constData();
+    const qsizetype h = la.heightField;
+    return std::memcmp(pa, pb, size_t(h)) == 0
+        && std::memcmp(pa + h + 2, pb + h + 2, size_t(la.dataStart - h - 2)) == 0;
+}
+
+} // namespace
+
+QByteArray encodeWhole(const QImage& image, int quality)
+{
+    quality = std::clamp(quality, 1, 100);
+    const std::optional<Source> s = prepare(image, quality);
+    if (!s)
+        return {};
+    return compressRows(*s, 0, s->image.height(), quality);
+}
+
+QByteArray encodeStrips(const QImage& image, int quality, int threads)
+{
+    quality = std::clamp(quality, 1, 100);
+    threads = std::clamp(threads, 1, kMaxThreads);
+    const std::optional<Source> s = prepare(image, quality);
+    if (!s)
+        return {};
+    const int width = s->image.width();
+    const int height = s->image.height();
+    const int mcuWidth = tjMCUWidth[s->subsampling];
+    const int mcuHeight = tjMCUHeight[s->subsampling];
+    const qint64 mcusPerRow = (width + mcuWidth - 1) / mcuWidth;
+    const qint64 mcuRows = (height + mcuHeight - 1) / mcuHeight;
+
+    // The restart interval is a 16-bit count of MCUs and the same for every
+    // band, so a band is at most 65535 MCUs. Use a multiple of the thread
+    // count of bands so the workers get equal shares.
+    const qint64 maxRowsPerBand = std::max<qint64>(1, 65535 / mcusPerRow);
+    qint64 bands = std::max<qint64>(threads, (mcuRows + maxRowsPerBand - 1) / maxRowsPerBand);
+    bands = (bands + threads - 1) / threads * threads;
+    const qint64 rowsPerBand = (mcuRows + bands - 1) / bands;
+    bands = (mcuRows + rowsPerBand - 1) / rowsPerBand;
+    if (bands < 2)
+        return compressRows(*s, 0, height, quality);
+    const int bandHeight = int(rowsPerBand * mcuHeight);
+
+    std::vector<QByteArray> parts(static_cast<size_t>(bands));
+    std::atomic<qint64> next{0};
+    auto work = [&] {
+        for (qint64 b = next++; b < bands; b = next++) {
+            const int first = int(b * bandHeight);
+            parts[size_t(b)] = compressRows(*s, first, std::min(bandHeight, height - first), quality);
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (int t = 1; t < std::min<qint64>(threads, bands); ++t)
+            workers.emplace_back(work);
+        work();
+    }
+
+    std::vector<StreamLayout> layouts;
+    qsizetype total = 0;
+    for (const QByteArray& part : parts) {
+        const std::optional<StreamLayout> l = part.isEmpty() ? std::nullopt : layoutOf(part);
+        if (!l || (!layouts.empty() && !sameHeaders(parts[0], layouts[0], part, *l)))
+            return compressRows(*s, 0, height, quality);
+        layouts.push_back(*l);
+        total += l->dataEnd - l->dataStart + 2;
+    }
+
+    const QByteArray& head = parts[0];
+    const StreamLayout& h = layouts[0];
+    QByteArray out;
+    out.reserve(h.dataStart + 6 + total);
+    out.append(head.constData(), h.sosStart);
+    out[h.heightField] = char(height >> 8);
+    out[h.heightField + 1] = char(height & 0xFF);
+    const quint16 interval = quint16(rowsPerBand * mcusPerRow);
+    const char dri[] = {char(0xFF), char(0xDD), 0, 4, char(interval >> 8), char(interval & 0xFF)};
+    out.append(dri, sizeof dri);
+    out.append(head.constData() + h.sosStart, h.dataStart - h.sosStart);
+    for (size_t b = 0; b < parts.size(); ++b) {
+        const StreamLayout& l = layouts[b];
+        out.append(parts[b].constData() + l.dataStart, l.dataEnd - l.dataStart);
+        if (b + 1 < parts.size()) {
+            const char rst[] = {char(0xFF), char(0xD0 + b % 8)};
+            out.append(rst, 2);
+        }
+    }
+    const char eoi[] = {char(0xFF), char(0xD9)};
+    out.append(eoi, 2);
+    return out;
+}
+
+QByteArray encode(const QImage& image, int quality)
+{
+    const int threads = std::min(QThread::idealThreadCount(), kMaxThreads);
+    if (threads < 2 || qint64(image.width()) * image.height() < kParallelThreshold)
+        return encodeWhole(image, quality);
+    return encodeStrips(image, quality, threads);
+}
+
+} // namespace imageio::JpegEncoder

@@ -1,0 +1,202 @@
+#include "platform/image/ImageCodec.h"
+#include "tests/common/TestSupport.h"
+#include "tests/image/CodecFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace codecfixtures;
+
+namespace {
+
+QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Restores the default limit whatever a test does with it.
+class PixelLimitGuard {
+public:
+    PixelLimitGuard() : saved_(imageio::pixelLimit()) {}
+    ~PixelLimitGuard() { imageio::setPixelLimit(saved_); }
+
+private:
+    qint64 saved_;
+};
+
+TEST(Decode, BadInputsGiveErrorValues)
+{
+    const QByteArray jpeg = imageio::encodeJpeg(testsupport::gradientImage(64, 48), 90);
+    const QByteArray png = pngOf(testsupport::gradientImage(64, 48));
+    const qsizetype body = scanDataOffset(jpeg);
+    ASSERT_GT(body, 0);
+
+    QByteArray corruptBody = jpeg;
+    // A run of bytes that cannot be Huffman data: a marker in the middle of the scan.
+    const qsizetype middle = body + (jpeg.size() - body) / 2;
+    corruptBody.replace(middle, 8, QByteArray("\xFF\xC4\x00\x02\xFF\xC4\x00\x02", 8));
+    const QByteArray tinyHuge = withFrameSize(imageio::encodeJpeg(testsupport::gradientImage(16, 16), 90), 20000, 20000);
+    ASSERT_FALSE(tinyHuge.isEmpty());
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        imageio::ImageError error;
+    };
+    const Case cases[] = {
+        {"empty file", QByteArray(), imageio::ImageError::Empty},
+        {"text file", "These are not the pixels you are looking for.\n", imageio::ImageError::NotAnImage},
+        {"JPEG signature only", QByteArray("\xFF\xD8\xFF", 3), imageio::ImageError::Corrupt},
+        {"JPEG cut after the header", jpeg.left(body), imageio::ImageError::Corrupt},
+        {"JPEG cut in half", jpeg.left(jpeg.size() / 2), imageio::ImageError::Corrupt},
+        {"JPEG without its end marker", jpeg.left(jpeg.size() - 2), imageio::ImageError::Corrupt},
+        {"JPEG with a corrupt body", corruptBody, imageio::ImageError::Corrupt},
+        {"JPEG claiming 20000×20000", tinyHuge, imageio::ImageError::TooLarge},
+        {"JPEG claiming 0×0", withFrameSize(jpeg, 0, 0), imageio::ImageError::Corrupt},
+        {"JPEG claiming 64×0", withFrameSize(jpeg, 64, 0), imageio::ImageError::Corrupt},
+        {"PNG cut in half", png.left(png.size() / 2), imageio::ImageError::Corrupt},
+        {"PNG cut inside its header", png.left(20), imageio::ImageError::Corrupt},
+        {"PNG claiming 20000×20000", pngWithSize(png, 20000, 20000), imageio::ImageError::TooLarge},
+        {"PNG claiming 70000×10", pngWithSize(png, 70000, 10), imageio::ImageError::TooLarge},
+        {"PNG claiming 0×0", pngWithSize(png, 0, 0), imageio::ImageError::Corrupt},
+    };
+    const QString dir = testsupport::scratch().path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const imageio::DecodedImage fromBytes = imageio::decodeBytes(c.bytes);
+        EXPECT_FALSE(fromBytes);
+        EXPECT_TRUE(fromBytes.image.isNull());
+        EXPECT_EQ(fromBytes.error, c.error);
+        EXPECT_FALSE(fromBytes.message.isEmpty());
+
+        const QString path = writeFile(dir, "input.bin", c.bytes);
+        ASSERT_FALSE(path.isEmpty());
+        const imageio::DecodedImage fromFile = imageio::decodeFile(path);
+        EXPECT_EQ(fromFile.error, c.error);
+        EXPECT_TRUE(fromFile.image.isNull());
+        EXPECT_EQ(fromFile.message, fromBytes.message);
+    }
+}
+
+TEST(Decode, FileSystemErrors)
+{
+    const QString dir = testsupport::scratch().path();
+    const imageio::DecodedImage missing = imageio::decodeFile(dir + "/nothing-here.jpg");
+    EXPECT_EQ(missing.error, imageio::ImageError::Missing);
+    EXPECT_EQ(missing.message, QStringLiteral("The file does not exist."));
+    EXPECT_EQ(imageio::decodeFile(QString()).error, imageio::ImageError::Missing);
+    EXPECT_EQ(imageio::decodeFile(dir).error, imageio::ImageError::Unreadable);
+
+    const QString empty = writeFile(dir, "empty.png", {});
+    EXPECT_EQ(imageio::decodeFile(empty).message, QStringLiteral("The file is empty."));
+    EXPECT_EQ(imageio::peekSize(empty), std::nullopt);
+
+    const QString text = writeFile(dir, "notes.jpg", "shopping list"); // the name does not decide
+    EXPECT_EQ(imageio::decodeFile(text).message, QStringLiteral("The file is not a picture."));
+    EXPECT_EQ(imageio::peekSize(text), std::nullopt);
+    EXPECT_EQ(imageio::peekSize(dir + "/nothing-here.jpg"), std::nullopt);
+
+    if (::geteuid() != 0) {
+        const QString locked = writeFile(dir, "locked.jpg", imageio::encodeJpeg(testsupport::gradientImage(8, 8)));
+        ::chmod(QFile::encodeName(locked).constData(), 0);
+        EXPECT_EQ(imageio::decodeFile(locked).error, imageio::ImageError::Unreadable);
+    }
+}
+
+TEST(Decode, FormatIsTakenFromContentNotName)
+{
+    const QString dir = testsupport::scratch().path();
+    const QImage picture = testsupport::gradientImage(33, 17);
+    const QString pngNamedJpg = writeFile(dir, "really-a-png.jpg", pngOf(picture));
+    const QString jpgNamedPng = writeFile(dir, "really-a-jpeg.png", imageio::encodeJpeg(picture, 100));
+
+    const imageio::DecodedImage png = imageio::decodeFile(pngNamedJpg);
+    ASSERT_TRUE(png) << png.message.toStdString();
+    EXPECT_EQ(png.image, picture.convertToFormat(QImage::Format_RGBX8888));
+    const imageio::DecodedImage jpg = imageio::decodeFile(jpgNamedPng);
+    ASSERT_TRUE(jpg);
+    EXPECT_EQ(jpg.image.size(), picture.size());
+}
+
+TEST(Decode, PixelLimitIsCheckedFromTheHeader)
+{
+    PixelLimitGuard guard;
+    const QString dir = testsupport::scratch().path();
+    EXPECT_EQ(imageio::pixelLimit(), 100'000'000);
+
+    // A 20000×20000 header over a few hundred bytes: the message comes from the
+    // header alone, no 1.6 GB frame is ever allocated.
+    const QByteArray tinyHuge = withFrameSize(imageio::encodeJpeg(testsupport::gradientImage(16, 16), 90), 20000, 20000);
+    const imageio::DecodedImage huge = imageio::decodeBytes(tinyHuge);
+    EXPECT_EQ(huge.error, imageio::ImageError::TooLarge);
+    EXPECT_EQ(huge.message, QStringLiteral("The picture is too large: 400 megapixels, the limit is 100."));
+    const QString path = writeFile(dir, "huge.jpg", tinyHuge);
+    EXPECT_EQ(imageio::decodeFile(path).message, huge.message);
+    EXPECT_EQ(imageio::peekSize(path), std::optional<QSize>(QSize(20000, 20000)));
+
+    const QImage picture = testsupport::gradientImage(100, 50); // 5000 pixels
+    const QByteArray jpeg = imageio::encodeJpeg(picture, 90);
+    const QByteArray png = pngOf(picture);
+    imageio::setPixelLimit(5000);
+    EXPECT_TRUE(imageio::decodeBytes(jpeg)) << "exactly at the limit is allowed";
+    EXPECT_TRUE(imageio::decodeBytes(png));
+    imageio::setPixelLimit(4999);
+    for (const QByteArray& bytes : {jpeg, png}) {
+        const imageio::DecodedImage refused = imageio::decodeBytes(bytes);
+        EXPECT_EQ(refused.error, imageio::ImageError::TooLarge);
+        EXPECT_EQ(refused.message, QStringLiteral("The picture is too large: 5000 pixels, the limit is 4999."));
+    }
+
+    // Just over a limit in megapixels never reads as equal to it.
+    imageio::setPixelLimit(12'000'000 - 1);
+    const QByteArray twelve = withFrameSize(tinyHuge, 4000, 3000);
+    EXPECT_EQ(imageio::decodeBytes(twelve).message,
+              QStringLiteral("The picture is too large: 12 megapixels, the limit is 11.9."));
+}
+
+TEST(Decode, OpaqueAndTransparentFormats)
+{
+    QImage transparent = testsupport::gradientImage(20, 10);
+    transparent.setPixelColor(3, 4, QColor(10, 20, 30, 128));
+    const imageio::DecodedImage withAlpha = imageio::decodeBytes(pngOf(transparent));
+    ASSERT_TRUE(withAlpha);
+    EXPECT_EQ(withAlpha.image.format(), QImage::Format_RGBA8888);
+    EXPECT_EQ(withAlpha.image, transparent);
+    EXPECT_EQ(withAlpha.image.pixelColor(3, 4), QColor(10, 20, 30, 128)) << "alpha is straight, not premultiplied";
+
+    // An alpha channel with every pixel opaque is an opaque picture.
+    const QImage opaqueArgb = testsupport::gradientImage(20, 10).convertToFormat(QImage::Format_ARGB32);
+    const imageio::DecodedImage opaque = imageio::decodeBytes(pngOf(opaqueArgb));
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(opaque.image.format(), QImage::Format_RGBX8888);
+    EXPECT_EQ(opaque.image, opaqueArgb.convertToFormat(QImage::Format_RGBX8888));
+
+    const QImage gray = testsupport::gradientImage(20, 10).convertToFormat(QImage::Format_Grayscale8);
+    const imageio::DecodedImage fromGrayPng = imageio::decodeBytes(pngOf(gray));
+    ASSERT_TRUE(fromGrayPng);
+    EXPECT_EQ(fromGrayPng.image.format(), QImage::Format_RGBX8888);
+    const imageio::DecodedImage fromGrayJpeg = imageio::decodeBytes(imageio::encodeJpeg(gray, 100));
+    ASSERT_TRUE(fromGrayJpeg);
+    EXPECT_EQ(fromGrayJpeg.image.format(), QImage::Format_RGBX8888);
+    EXPECT_LE(testsupport::maxChannelDifference(fromGrayJpeg.image, gray), 1);
+}
+
+} // namespace
