@@ -41,11 +41,11 @@ QImage cropToPhotoAspect(const QImage& frame, bool portrait)
     return frame.copy(x, y, target.width(), target.height());
 }
 
-QImage toRgba8888(const QImage& image)
+QImage toFrameFormat(const QImage& image)
 {
-    if (image.isNull() || image.format() == QImage::Format_RGBA8888)
+    if (image.isNull() || image.format() == QImage::Format_RGBA8888 || image.format() == QImage::Format_RGBX8888)
         return image;
-    return image.convertToFormat(QImage::Format_RGBA8888);
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
 }
 
 QImage limitLongerSide(const QImage& image, int maxSide)
@@ -71,7 +71,7 @@ QImage uprightImage(const QVideoFrame& frame)
     if (angle % 360 != 0)
         image = image.transformed(QTransform().rotate(angle));
 #endif
-    return toRgba8888(image);
+    return toFrameFormat(image);
 }
 
 } // namespace camera

@@ -1,6 +1,7 @@
 #pragma once
 // Turning whatever a device or file hands us into the frames the pipeline
-// expects: upright, 8-bit RGBA, in the 4:3 shape of the photo preset.
+// expects: upright, 8 bits per channel (RGBX8888 when opaque, RGBA8888
+// otherwise), in the 4:3 shape of the photo preset.
 #include <QImage>
 #include <QSize>
 
@@ -19,13 +20,14 @@ QImage cropToPhotoAspect(const QImage& frame, bool portrait);
 // The size cropToPhotoAspect gives a frame of the given size.
 QSize photoAspectSize(QSize frame, bool portrait);
 
-// An upright RGBA8888 copy of a video frame: the frame's rotation and
-// mirroring are applied (QVideoFrame::toImage in Qt 6.4 ignores both).
-// Returns a null image for a frame that cannot be mapped or converted.
+// An upright copy of a video frame in a pipeline frame format: the frame's
+// rotation and mirroring are applied (QVideoFrame::toImage in Qt 6.4 ignores
+// both). Returns a null image for a frame that cannot be mapped or converted.
 QImage uprightImage(const QVideoFrame& frame);
 
-// `image` as RGBA8888, shared when it already is.
-QImage toRgba8888(const QImage& image);
+// `image` as RGBX8888 (no alpha channel) or RGBA8888 (with one); shared when
+// it is in one of those already.
+QImage toFrameFormat(const QImage& image);
 
 // Scaled down (smoothly, keeping the aspect ratio) so that its longer side
 // is at most `maxSide`; returned as it is when it is already small enough.

@@ -97,7 +97,7 @@ VideoInputSession::VideoInputSession(const QCameraDevice& device, FrameHandler o
         if (image.isNull())
             finishStill({}, tr("The camera delivered no photo."));
         else
-            finishStill(cropToPhotoAspect(toRgba8888(image), m_portrait), {});
+            finishStill(cropToPhotoAspect(toFrameFormat(image), m_portrait), {});
     });
     QObject::connect(m_imageCapture, &QImageCapture::errorOccurred, ctx,
                      [this](int id, QImageCapture::Error, const QString& text) {
@@ -274,11 +274,6 @@ void VideoInputSession::failStillLater(const QString& error)
         later([done, error] { done({}, error); });
 }
 
-void VideoInputSession::holdLiveFrames(bool hold)
-{
-    m_held = hold;
-}
-
 void VideoInputSession::waitForFrameDelivery()
 {
     m_worker->waitUntilIdle();
@@ -296,7 +291,7 @@ qint64 VideoInputSession::droppedFrames() const
 
 bool VideoInputSession::liveFramesWanted() const
 {
-    return m_running && !m_paused && !m_held;
+    return m_running && !m_paused;
 }
 
 void VideoInputSession::handleFrame(const QVideoFrame& frame)
@@ -304,7 +299,7 @@ void VideoInputSession::handleFrame(const QVideoFrame& frame)
     if (!liveFramesWanted())
         return;
     QImage image = cropToPhotoAspect(uprightImage(frame), m_portrait);
-    // Paused or held while converting: the frame is no longer wanted.
+    // Paused or stopped while converting: the frame is no longer wanted.
     if (image.isNull() || !liveFramesWanted())
         return;
     if (m_onFrame)

@@ -71,8 +71,6 @@ public:
     void captureStill(StillHandler done, std::chrono::milliseconds timeout = kDefaultStillTimeout);
     bool isCapturingStill() const;
 
-    // While held, live frames are dropped instead of delivered.
-    void holdLiveFrames(bool hold);
     // Blocks until the frame being converted, if any, has been delivered.
     void waitForFrameDelivery();
 
@@ -100,7 +98,6 @@ private:
 
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_paused{false};
-    std::atomic<bool> m_held{false};
     std::atomic<bool> m_portrait{true};
     QCamera::FlashMode m_flashMode = QCamera::FlashAuto;
 

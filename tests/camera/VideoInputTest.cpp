@@ -132,9 +132,6 @@ TEST_F(SessionFixture, PausedOrStoppedSessionDropsFrames)
     EXPECT_EQ(feed(frame), 1u);
     session.resume();
     EXPECT_EQ(feed(frame), 2u);
-    session.holdLiveFrames(true);
-    EXPECT_EQ(feed(frame), 2u);
-    session.holdLiveFrames(false);
     session.stop();
     EXPECT_FALSE(session.isRunning());
     EXPECT_EQ(feed(frame), 2u);
