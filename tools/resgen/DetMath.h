@@ -86,7 +86,8 @@ namespace detail {
 inline double sinPoly(double x)
 {
     const double x2 = x * x;
-    double p = -1.0 / 39916800.0;
+    double p = 1.0 / 6227020800.0; // 1/13!
+    p = p * x2 - 1.0 / 39916800.0;
     p = p * x2 + 1.0 / 362880.0;
     p = p * x2 - 1.0 / 5040.0;
     p = p * x2 + 1.0 / 120.0;
@@ -97,7 +98,8 @@ inline double sinPoly(double x)
 inline double cosPoly(double x)
 {
     const double x2 = x * x;
-    double p = 1.0 / 479001600.0;
+    double p = -1.0 / 87178291200.0; // -1/14!
+    p = p * x2 + 1.0 / 479001600.0;
     p = p * x2 - 1.0 / 3628800.0;
     p = p * x2 + 1.0 / 40320.0;
     p = p * x2 - 1.0 / 720.0;

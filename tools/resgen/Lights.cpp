@@ -480,8 +480,8 @@ Canvas renderLight(int n, int size)
         p.glow(0.85, 0.4, 0.95, 0.14, 0, kGold, kRed, 3.0, 0.3);
         break;
     case 4: // a few broad crepuscular beams from the top-right
-        p.rayFan(0.95, -0.25, makeRays(rng, 9, 2.05, 0.8, 0.02, 0.055, 1.05, 1.45, 0.5, 1.0), kPeach, kPink, 2, 0.6, 0.15);
-        p.halo(0.92, -0.04, 0.1, 0.5, kCream, kPeach, 1.5);
+        p.rayFan(0.95, -0.25, makeRays(rng, 9, 2.05, 0.8, 0.02, 0.055, 1.05, 1.45, 0.5, 1.0), kPeach, kPink, 2, 0.95, 0.15);
+        p.halo(0.92, -0.04, 0.1, 0.55, kCream, kPeach, 1.8);
         break;
     case 5: // a sunburst inside the frame
         p.rayFan(0.62, 0.30, makeRays(rng, 140, 0, kTwoPi, 0.002, 0.012, 0.25, 0.7), kWhite, kGold, 2, 0.8, 0.03);
@@ -489,7 +489,7 @@ Canvas renderLight(int n, int size)
         p.glow(0.62, 0.30, 0.6, 0.6, 0, kGold, kAmber, 4.0, 0.2);
         break;
     case 6: // window light through blinds
-        p.beams(0.0, -0.25, 1.0, makeBands(rng, 7, -0.1, 0.6, 0.02, 0.032, 1.25, 1.55), kGold, kAmber, 1, 0.55, 0.35);
+        p.beams(0.0, -0.25, 1.0, makeBands(rng, 7, -0.1, 0.6, 0.02, 0.032, 1.25, 1.55), kGold, kAmber, 1, 0.95, 0.35);
         p.glow(0.08, 0.0, 0.75, 0.5, 0.9, kCream, kAmber, 3.0, 0.3);
         break;
     case 7: // rays rising from the bottom-left, pink
@@ -509,16 +509,17 @@ Canvas renderLight(int n, int size)
         break;
     }
     case 10: // shafts between trees, yellow-green
-        p.beams(0.6, -0.25, 1.85, makeBands(rng, 6, -0.5, 0.45, 0.018, 0.06, 1.1, 1.45), kCream, {0.85, 1.0, 0.45}, 1, 0.5, 0.3);
+        p.beams(0.6, -0.25, 1.85, makeBands(rng, 6, -0.5, 0.45, 0.018, 0.06, 1.1, 1.45), kCream, {0.85, 1.0, 0.45}, 1, 1.25, 0.3);
         p.glow(0.55, -0.05, 0.6, 0.3, 0, kCream, {0.8, 1.0, 0.5}, 3.0, 0.35);
         break;
-    case 11: // stage light from below
-        p.rayFan(0.5, 1.12, makeRays(rng, 26, -kPi / 2, 0.75, 0.006, 0.025, 0.9, 1.2, 0.4, 1.0), kOrange, kRed, 2, 0.6, 0.05);
-        p.halo(0.5, 1.04, 0.1, 0.6, kGold, kRed, 1.8, 0.5);
+    case 11: // a violet stage light from the bottom-right
+        p.rayFan(1.08, 1.08, godRays(rng, -2.3, 0.9, 1.0, 1.5, 40, 14), kIce, kViolet, 2, 0.9, 0.05);
+        p.halo(1.03, 1.03, 0.08, 0.6, kWhite, kViolet, 2.2);
         break;
     case 12: // a fine blue starburst
-        p.rayFan(0.4, 0.45, makeRays(rng, 160, 0, kTwoPi, 0.0015, 0.006, 0.2, 0.55, 0.3, 1.0), kWhite, kBlue, 2, 0.9, 0.02);
-        p.halo(0.4, 0.45, 0.025, 0.4, kWhite, kIce, 2.4);
+        p.rayFan(0.4, 0.45, makeRays(rng, 180, 0, kTwoPi, 0.002, 0.008, 0.3, 0.62, 0.3, 1.0), kWhite, kBlue, 2, 1.3, 0.02);
+        p.halo(0.4, 0.45, 0.03, 0.5, kWhite, kIce, 2.6);
+        p.glow(0.4, 0.45, 0.55, 0.55, 0, kBlue, kBlue, 4.0, 0.25);
         p.star(0.4, 0.45, 2, 0.42, 0.004, kIce, 1.2, 0.3);
         break;
 
@@ -535,7 +536,7 @@ Canvas renderLight(int n, int size)
         p.leak(1.0, 0.0, 0.75, 0.6, -0.6, kWhite, kGold, kOrange, 1.6, seed);
         break;
     case 16: // a band along the bottom
-        p.leak(0.5, 1.08, 0.95, 0.34, 0, kCream, kAmber, kRed, 1.5, seed, 0.45, 4.0);
+        p.leak(0.5, 1.1, 1.0, 0.46, 0, kCream, kAmber, kRed, 1.6, seed, 0.45, 4.0);
         break;
     case 17: // two corners: orange top-left, red bottom-right
         p.leak(0.0, 0.0, 0.6, 0.5, 0.6, kCream, kGold, kOrange, 1.5, seed);
@@ -545,7 +546,7 @@ Canvas renderLight(int n, int size)
         p.leak(-0.06, 0.45, 0.42, 0.68, 0, {0.92, 0.97, 1.0}, kCyan, kBlue, 1.5, seed);
         break;
     case 19: // violet and pink across the top
-        p.leak(0.42, -0.08, 0.75, 0.36, 0, kCream, kPink, kViolet, 1.5, seed);
+        p.leak(0.42, -0.1, 0.8, 0.46, 0, kCream, kPink, kViolet, 1.6, seed);
         break;
     case 20: // a film burn on the right edge
         p.leak(1.04, 0.5, 0.5, 0.62, 0, kWhite, kAmber, kRed, 1.7, seed, 0.45, 4.0);
@@ -569,7 +570,7 @@ Canvas renderLight(int n, int size)
         p.leak(0.0, 1.0, 0.85, 0.7, -0.5, kWhite, kCream, kPeach, 1.3, seed, 0.25);
         break;
     case 25: // a vintage lime leak on the top edge
-        p.leak(0.6, -0.06, 0.65, 0.36, 0.1, {1.0, 1.0, 0.7}, {0.85, 1.0, 0.35}, {0.35, 0.8, 0.1}, 1.3, seed);
+        p.leak(0.6, -0.08, 0.7, 0.44, 0.1, {1.0, 1.0, 0.7}, {0.85, 1.0, 0.35}, {0.35, 0.8, 0.1}, 1.3, seed);
         p.leak(0.15, -0.04, 0.3, 0.22, 0, kCream, kGold, kAmber, 0.9, seed + 7);
         break;
 
@@ -583,11 +584,11 @@ Canvas renderLight(int n, int size)
         flareGhosts(p, rng, sx, sy, 8, {{0.4, 1.0, 0.5}, kViolet, kAmber, kCyan, kPink}, 0.2);
         break;
     }
-    case 27: // a blue anamorphic streak
-        p.streak(0.35, 0.42, 0, 1.3, 0.006, kCyan, 1.4, 2);
-        p.streak(0.35, 0.42, 0, 0.8, 0.03, kBlue, 0.35, 2);
-        p.halo(0.35, 0.42, 0.025, 0.4, kWhite, kCyan, 2.6);
-        p.glow(0.35, 0.42, 0.35, 0.35, 0, kIce, kBlue, 4.0, 0.2);
+    case 27: // a blue anamorphic streak low in the frame
+        p.streak(0.62, 0.68, 0, 1.3, 0.006, kCyan, 1.4, 2);
+        p.streak(0.62, 0.68, 0, 0.8, 0.03, kBlue, 0.4, 2);
+        p.halo(0.62, 0.68, 0.03, 0.45, kWhite, kCyan, 2.6);
+        p.glow(0.62, 0.68, 0.4, 0.4, 0, kIce, kBlue, 4.0, 0.25);
         break;
     case 28: { // hexagonal ghosts, green and magenta, from the top-right
         const double sx = 0.82, sy = 0.16;
@@ -613,11 +614,13 @@ Canvas renderLight(int n, int size)
         break;
     }
     case 31: // a cyan double streak with a line of ghosts
-        p.streak(0.6, 0.3, 0, 1.3, 0.005, kCyan, 1.3, 2);
-        p.streak(0.6, 0.3, 0, 0.5, 0.018, kBlue, 0.5, 2);
-        p.halo(0.6, 0.3, 0.02, 0.3, kWhite, kCyan, 2.4);
-        for (int i = 0; i < 5; ++i)
-            p.disc(0.6 - 0.14 * (i + 1), 0.3 + 0.09 * (i + 1), 0.012 + 0.01 * i, kCyan, 0.3, 0.006, 0.5);
+        p.streak(0.6, 0.26, 0, 1.3, 0.005, kCyan, 1.3, 2);
+        p.streak(0.6, 0.3, 0, 1.1, 0.003, kViolet, 0.9, 2);
+        p.streak(0.6, 0.28, 0, 0.6, 0.03, kBlue, 0.45, 2);
+        p.halo(0.6, 0.28, 0.03, 0.45, kWhite, kCyan, 2.6);
+        p.glow(0.6, 0.28, 0.45, 0.35, 0, kCyan, kBlue, 4.0, 0.2);
+        for (int i = 0; i < 6; ++i)
+            p.disc(0.6 - 0.12 * (i + 1), 0.28 + 0.1 * (i + 1), 0.014 + 0.012 * i, i % 2 ? kViolet : kCyan, 0.4, 0.006, 0.5);
         break;
     case 32: // a rainbow ring round a high sun
         p.halo(0.5, 0.12, 0.035, 0.45, kWhite, kIce, 2.8);
@@ -658,14 +661,14 @@ Canvas renderLight(int n, int size)
     }
     case 38: { // festive colours, scattered
         BokehStyle s;
-        s.count = 42; s.rMin = 0.02; s.rMax = 0.055;
+        s.count = 42; s.rMin = 0.02; s.rMax = 0.055; s.gainMin = 0.35; s.gainMax = 1.3;
         bokeh(p, rng, s, {kRed, kGold, {0.3, 1.0, 0.4}, kBlue, kMagenta, kCyan});
         break;
     }
     case 39: { // a few large soft discs in a corner
         BokehStyle s;
         s.count = 10; s.x0 = 0.5; s.y0 = 0.5; s.x1 = 1.05; s.y1 = 1.05; s.rMin = 0.08; s.rMax = 0.18;
-        s.gainMin = 0.25; s.gainMax = 0.55; s.rim = 0.1; s.softness = 0.012;
+        s.gainMin = 0.3; s.gainMax = 0.8; s.rim = 0.1; s.softness = 0.012;
         bokeh(p, rng, s, {kPeach, kCream, kPink});
         break;
     }
@@ -694,7 +697,7 @@ Canvas renderLight(int n, int size)
     }
     case 43: { // soap-bubble rims, teal and green
         BokehStyle s;
-        s.count = 32; s.rMin = 0.03; s.rMax = 0.085; s.rim = 0.75; s.gainMin = 0.25; s.gainMax = 0.6;
+        s.count = 32; s.rMin = 0.03; s.rMax = 0.085; s.rim = 0.75; s.gainMin = 0.35; s.gainMax = 1.2;
         bokeh(p, rng, s, {kTeal, {0.4, 1.0, 0.5}, kCyan});
         break;
     }
@@ -707,7 +710,7 @@ Canvas renderLight(int n, int size)
     }
     case 45: { // big blurred violet and blue discs
         BokehStyle s;
-        s.count = 14; s.rMin = 0.07; s.rMax = 0.16; s.softness = 0.025; s.rim = 0.05; s.gainMin = 0.2; s.gainMax = 0.55;
+        s.count = 14; s.rMin = 0.07; s.rMax = 0.16; s.softness = 0.025; s.rim = 0.05; s.gainMin = 0.25; s.gainMax = 0.8;
         bokeh(p, rng, s, {kViolet, kBlue, {0.5, 0.5, 1.0}});
         break;
     }
@@ -719,13 +722,13 @@ Canvas renderLight(int n, int size)
         p.glow(0.45, 0.42, 0.7, 0.2, 0.55, kCream, kCream, 3.0, 0.1);
         break;
     case 47: // glitter: four-point stars over the upper right
-        for (int i = 0; i < 42; ++i) {
-            const double x = rng.range(0.3, 1.0), y = rng.range(0.0, 0.65);
+        for (int i = 0; i < 60; ++i) {
+            const double x = rng.range(0.25, 1.0), y = rng.range(0.0, 0.7);
             const double k = rng.uniform();
-            const double len = mix(0.025, 0.13, k * k);
+            const double len = mix(0.03, 0.16, k * k);
             const Rgb c = rng.uniform() < 0.5 ? kWhite : kGold;
-            p.star(x, y, 2, len, 0.003, c, rng.range(0.8, 1.6), rng.range(-0.15, 0.15));
-            p.halo(x, y, len * 0.06, len * 0.5, kWhite, c, 1.4);
+            p.star(x, y, 2, len, 0.0035, c, rng.range(0.9, 1.8), rng.range(-0.15, 0.15));
+            p.halo(x, y, len * 0.08, len * 0.6, kWhite, c, 1.6);
         }
         break;
     case 48: { // light split by a prism at the left edge
