@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <map>
@@ -131,5 +132,27 @@ void BM_ExportCodecs(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ExportCodecs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// The export's real first step: the photo cache file read from disk and decoded.
+void BM_DecodeOwnJpegFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("photo.pic");
+    if (imageio::saveJpeg(picture(3000, 3000), path) != imageio::ImageError::None) {
+        state.SkipWithError("could not write the file");
+        return;
+    }
+    for (auto _ : state) {
+        imageio::DecodedImage d = imageio::decodeFile(path);
+        if (!d)
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+}
+BENCHMARK(BM_DecodeOwnJpegFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -303,10 +303,16 @@ DecodedImage decodeFile(const QString& path)
         if (auto refused = checkDimensions(header.width, header.height))
             return *refused;
     }
-    const QByteArray rest = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failure(ImageError::Unreadable);
-    bytes.append(rest);
+    // The rest straight into place, without a second buffer.
+    const qsizetype have = bytes.size();
+    const qint64 total = file.size();
+    if (total > have) {
+        bytes.resize(qsizetype(total));
+        const qint64 got = file.read(bytes.data() + have, total - have);
+        if (got < 0)
+            return failure(ImageError::Unreadable);
+        bytes.truncate(have + qsizetype(got));
+    }
     return decodeJpeg(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }
 

@@ -43,7 +43,11 @@ struct DecodedImage {
 // (TooLarge has a more precise text in DecodedImage::message.)
 QString errorMessage(ImageError error);
 
-// Decodes a file, choosing the decoder from its content, not its name.
+// Decodes a file, choosing the decoder from its content, not its name: JPEG
+// (FFD8 signature) through TurboJPEG, everything else through Qt's readers.
+// Any warning from the JPEG decoder (a truncated or damaged stream) is an
+// error, never a grey-filled picture. Large JPEGs with restart markers at whole
+// MCU rows (such as our own) are decoded in bands on several threads.
 DecodedImage decodeFile(const QString& path);
 DecodedImage decodeBytes(const QByteArray& bytes);
 

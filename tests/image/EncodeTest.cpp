@@ -1,4 +1,5 @@
 #include "platform/image/ImageCodec.h"
+#include "platform/image/JpegBands.h"
 #include "platform/image/JpegEncoder.h"
 #include "tests/common/TestSupport.h"
 #include "tests/image/CodecFixtures.h"
@@ -211,11 +212,12 @@ TEST(Decode, RestartMarkedFilesFromElsewhere)
     struct Case {
         const char* restart;
         int quality;
+        bool splits;
     };
     const Case cases[] = {
-        {"2", 100},  // every 2 MCU rows, 4:4:4: split into bands
-        {"5B", 100}, // every 5 MCUs: not whole rows, decoded in one piece
-        {"1", 80},   // 4:2:0: vertical upsampling spans bands, decoded in one piece
+        {"2", 100, true},   // every 2 MCU rows, 4:4:4: split into bands
+        {"5B", 100, false}, // every 5 MCUs: not whole rows, decoded in one piece
+        {"1", 80, false},   // 4:2:0: vertical upsampling spans bands, decoded in one piece
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.restart);
@@ -227,7 +229,22 @@ TEST(Decode, RestartMarkedFilesFromElsewhere)
         ASSERT_TRUE(hasRestartMarkers(jpeg));
         const imageio::DecodedImage decoded = imageio::decodeBytes(jpeg);
         ASSERT_TRUE(decoded);
-        EXPECT_EQ(testsupport::maxChannelDifference(decoded.image, plainTurboDecode(jpeg)), 0);
+        const QImage reference = plainTurboDecode(jpeg);
+        EXPECT_EQ(testsupport::maxChannelDifference(decoded.image, reference), 0);
+
+        // The band decoder itself, since the decode above would fall back to one
+        // piece if it failed. Uneven shares of the 63 intervals included.
+        for (int threads : {2, 5, 64}) {
+            QImage bands(reference.size(), QImage::Format_RGBX8888);
+            bands.fill(Qt::black);
+            EXPECT_EQ(imageio::decodeInBands(reinterpret_cast<const uchar*>(jpeg.constData()), jpeg.size(), bands,
+                                             TJPF_RGBX, 0, threads),
+                      c.splits)
+                << threads << " threads";
+            if (c.splits) {
+                EXPECT_EQ(bands, reference) << threads << " threads";
+            }
+        }
 
         EXPECT_EQ(imageio::decodeBytes(jpeg.left(jpeg.size() * 6 / 10)).error, imageio::ImageError::Corrupt);
 
