@@ -13,8 +13,9 @@
 //
 // A new animation of a property takes over from the presentation value of any
 // animation of that property still running; a change outside any block ends
-// such an animation at the new value. A block whose every animation was taken
-// over calls its completion with finished = false.
+// such an animation at the new value. A block calls its completion once its
+// time is up and its animations have stopped, with finished = false when any of
+// them was taken over.
 #include <QString>
 #include <QStringList>
 
@@ -33,8 +34,8 @@ public:
     static void setDuration(double seconds); // default 0.2
     static void setDelay(double seconds);    // default 0
     static void setCurve(Curve curve);       // default ease-in-out
-    // Called once when every animation of the block has stopped: finished is
-    // false when they were all taken over by later animations.
+    // Called once when the block's delay and duration have passed and its
+    // animations have stopped; finished is false when one was taken over.
     static void setCompletion(std::function<void(bool finished)> completion);
     static void commit();
 

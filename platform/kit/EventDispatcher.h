@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace kit {
 
@@ -63,46 +64,49 @@ public:
 
     // Called by GestureRecognizer::setState.
     void recognizerRequestedState(GestureRecognizer* recognizer, GestureRecognizer::State state);
-    // Called by GestureRecognizer::setEnabled(false) and its destructor.
+    // Called by GestureRecognizer::setEnabled(false).
     void recognizerDisabled(GestureRecognizer* recognizer);
+    // Called by the recogniser's destructor.
+    void recognizerDestroyed(GestureRecognizer* recognizer);
 
 private:
+    using Group = QList<QPointer<GestureRecognizer>>;
     struct TouchRecord;
     struct HeldEnd;
     struct WheelSession;
 
-    QList<GestureRecognizer*> collectRecognizers(View* view) const;
     void startSequence(const QPointF& location);
     void deliverToRecognizers(const QList<Touch*>& changed);
     void deliverToView(const QList<Touch*>& changed);
-    void finishSequenceIfIdle();
-    void failUndecidedAfterTouchesEnded();
+    void endOfSequence();
+    void settle();
+    void failUndecided();
     void resolveHeldEnds();
-    void resetFinishedRecognizers();
-    bool applyState(GestureRecognizer* r, GestureRecognizer::State state, QList<QPointer<GestureRecognizer>>& group);
-    bool tryStart(GestureRecognizer* r, GestureRecognizer::State state, QList<QPointer<GestureRecognizer>>& group);
-    void recognizerFailed(GestureRecognizer* r, QList<QPointer<GestureRecognizer>>& group);
+    void resetFinished();
+    void applyState(GestureRecognizer* r, GestureRecognizer::State state, Group& group);
+    bool tryStart(GestureRecognizer* r, GestureRecognizer::State state, Group& group);
+    void recognizerFailed(GestureRecognizer* r, Group& group);
     void sendActions(GestureRecognizer* r);
     void cancelViewTouches();
     bool simultaneous(GestureRecognizer* a, GestureRecognizer* b) const;
     bool anyUndecided() const;
-    QList<QPointer<GestureRecognizer>>* groupOf(GestureRecognizer* r);
-    TouchSet makeSet(const QList<Touch*>& touches) const;
+    QList<const Touch*> allTouches() const;
     template <class R, class Step>
     void syntheticGesture(const QPointF& location, Step step);
+    void endWheelSession();
 
     QPointer<View> m_root;
     QPointer<View> m_sequenceView;
     std::map<int, std::unique_ptr<TouchRecord>> m_touches;
-    QList<QPointer<GestureRecognizer>> m_recognizers; // of the current or lingering sequence
-    QList<HeldEnd> m_heldEnds;
+    Group m_recognizers; // of the current sequence, and undecided ones of the last
+    std::vector<HeldEnd> m_heldEnds;
     bool m_viewTouchesCancelled = false;
-    int m_firstTouchId = -1;
     // Tap counting across sequences.
     double m_lastTapTime = -1e9;
     QPointF m_lastTapLocation;
     int m_lastTapCount = 0;
     std::unique_ptr<WheelSession> m_wheel;
+    Group* m_currentGroup = nullptr;
     int m_depth = 0;
 };
 

@@ -260,7 +260,6 @@ protected:
     void reset() override;
 
 private:
-    void touchCountChanged(const QPointF& oldCentroid);
     void sample();
     QPointF m_start;       // window point the translation is measured from
     QPointF m_translation; // window vector

@@ -28,6 +28,8 @@ public:
 
     QPointF windowLocation() const { return m_location; }
     QPointF previousWindowLocation() const { return m_previousLocation; }
+    // Where the finger went down.
+    QPointF startWindowLocation() const { return m_startLocation; }
     // nullptr means window coordinates.
     QPointF locationIn(const View* view) const;
     QPointF previousLocationIn(const View* view) const;

@@ -33,6 +33,14 @@ namespace kit {
 class GestureRecognizer;
 class TouchSet;
 class WindowHost;
+class GroupEffect;
+class BorderItem;
+struct ViewRenderer;
+
+namespace detail {
+enum class AnimatedProperty : int;
+struct ViewAccess;
+} // namespace detail
 
 // What a view may stretch when its superview's bounds change size. Where more
 // than one part of an axis is flexible, the change is shared among them in
@@ -265,21 +273,24 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
-    friend class Animator;
-    friend class ViewRenderer;
-    enum class Property { Center, Bounds, Transform, Alpha, BackgroundColor };
+    friend struct detail::ViewAccess;
+    friend struct ViewRenderer;
+    friend class GroupEffect;
+    friend class BorderItem;
 
-    void modelChanged(Property property, const QVariant& from);
-    void setPresentation(const Presentation& presentation);
+    void modelChanged(detail::AnimatedProperty property, const QVariant& from, const QVariant& to);
+    void setPresentationValue(detail::AnimatedProperty property, const QVariant& value);
     void applyPresentationGeometry();
     void applyPresentationAlpha();
-    void updateGroupRendering();
     void updateBorderItem();
-    void updateClipping();
     void boundsSizeChanged(const QSizeF& oldSize);
     void autoresize(const QSizeF& oldSuperSize, const QSizeF& newSuperSize);
-    void scheduleLayoutPass();
-    void detachFromSuperview();
+    void moveAbove(View* view, View* sibling);
+    void attach(View* view);
+    bool hasMask() const { return !m_maskImage.isNull() || m_maskView != nullptr; }
+    void paintMask(QPainter* painter, bool presentation);
+    void paintBorder(QPainter* painter, const QRectF& bounds) const;
+    QPainterPath roundedPath(const QRectF& bounds) const;
     void notifyMaskOwner();
     static QTransform geometryTransform(const QPointF& center, const QRectF& bounds,
                                         const QTransform& transform);
@@ -311,8 +322,9 @@ private:
     std::unique_ptr<View> m_maskView;
     View* m_maskOwner = nullptr;
 
+    bool m_destroying = false;
     QGraphicsItem* m_borderItem = nullptr;
-    class GroupEffect* m_groupEffect = nullptr;
+    GroupEffect* m_groupEffect = nullptr;
     QList<QPointer<GestureRecognizer>> m_recognizers;
 };
 

@@ -1,0 +1,45 @@
+#include "platform/kit/Url.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace kit {
+
+bool canOpenUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    static const QRegularExpression plain(QStringLiteral("^[a-z][a-z0-9+.-]*$"));
+    if (scheme.isEmpty() || !plain.match(scheme).hasMatch())
+        return false;
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (program.isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({QStringLiteral("query"), QStringLiteral("default"),
+                          QStringLiteral("x-scheme-handler/") + scheme});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(kUrlHandlerQueryTimeoutMs))
+        return false;
+    if (!process.waitForFinished(kUrlHandlerQueryTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(500);
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return false;
+    return !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
+bool openUrl(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace kit

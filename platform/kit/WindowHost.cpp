@@ -1,0 +1,237 @@
+#include "platform/kit/WindowHost.h"
+
+#include "platform/kit/EventDispatcher.h"
+#include "platform/kit/View.h"
+
+#include <QGraphicsScene>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace kit {
+
+namespace {
+
+constexpr int kMouseTouchId = -1;
+constexpr int kTouchIdBase = 1000;
+// One wheel notch (120 eighths of a degree) pinches by this factor or turns
+// by this angle.
+constexpr qreal kPinchPerNotch = 1.1;
+constexpr qreal kRotationPerNotch = M_PI / 12;
+
+} // namespace
+
+WindowHost::WindowHost(const QSizeF& size, qreal scale, QWidget* parent)
+    : QGraphicsView(parent), m_size(size), m_scale(scale > 0 ? scale : 1.0)
+{
+    m_scene = new QGraphicsScene(this);
+    m_scene->setSceneRect(QRectF(QPointF(0, 0), size));
+    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    setScene(m_scene);
+    m_root = new View(QRectF(QPointF(0, 0), size));
+    m_scene->addItem(m_root);
+    m_dispatcher = std::make_unique<EventDispatcher>(m_root);
+
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setOptimizationFlag(QGraphicsView::DontSavePainterState, false);
+    setBackgroundBrush(Qt::black);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents, true);
+    setMouseTracking(false);
+    updateViewTransform();
+}
+
+WindowHost::~WindowHost()
+{
+    // The dispatcher refers to the root; let it go before the scene deletes it.
+    m_dispatcher.reset();
+}
+
+void WindowHost::setScale(qreal scale)
+{
+    if (scale <= 0 || scale == m_scale)
+        return;
+    m_scale = scale;
+    updateViewTransform();
+}
+
+void WindowHost::updateViewTransform()
+{
+    // One point is m_scale physical pixels; the widget works in logical pixels.
+    const qreal screenRatio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    const qreal factor = m_scale / screenRatio;
+    QGraphicsView::setTransform(QTransform::fromScale(factor, factor));
+    setFixedSize(int(std::ceil(m_size.width() * factor - 1e-9)), int(std::ceil(m_size.height() * factor - 1e-9)));
+}
+
+QImage WindowHost::renderWindow(qreal scale) const
+{
+    return renderToImage(m_root, scale > 0 ? scale : m_scale);
+}
+
+WindowHost* WindowHost::forScene(const QGraphicsScene* scene)
+{
+    if (!scene)
+        return nullptr;
+    for (QGraphicsView* view : scene->views()) {
+        if (auto* host = qobject_cast<WindowHost*>(view))
+            return host;
+    }
+    return nullptr;
+}
+
+QPointF WindowHost::viewportToWindow(const QPointF& viewportPoint) const
+{
+    return viewportTransform().inverted().map(viewportPoint);
+}
+
+bool WindowHost::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return handleTouchEvent(static_cast<QTouchEvent*>(event));
+    default:
+        return QGraphicsView::viewportEvent(event);
+    }
+}
+
+bool WindowHost::handleTouchEvent(QTouchEvent* event)
+{
+    event->accept();
+    if (event->type() == QEvent::TouchCancel) {
+        m_dispatcher->cancelAllTouches();
+        return true;
+    }
+    QList<TouchPoint> points;
+    for (const QEventPoint& p : event->points()) {
+        TouchPoint point;
+        point.id = kTouchIdBase + p.id();
+        point.location = viewportToWindow(p.position());
+        switch (p.state()) {
+        case QEventPoint::Pressed:
+            point.phase = TouchPhase::Began;
+            break;
+        case QEventPoint::Updated:
+            point.phase = TouchPhase::Moved;
+            break;
+        case QEventPoint::Released:
+            point.phase = TouchPhase::Ended;
+            break;
+        default:
+            point.phase = TouchPhase::Stationary;
+            break;
+        }
+        points.append(point);
+    }
+    m_dispatcher->dispatch(points);
+    return true;
+}
+
+namespace {
+
+bool fromTouchScreen(const QMouseEvent* event)
+{
+    // Touch input arrives as touch events; ignore the mouse events made from it.
+    const QPointingDevice* device = event->pointingDevice();
+    return device && device->type() == QInputDevice::DeviceType::TouchScreen;
+}
+
+} // namespace
+
+void WindowHost::mousePressEvent(QMouseEvent* event)
+{
+    if (fromTouchScreen(event) || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (m_nativeMouse) {
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    if (m_mouseDown)
+        return;
+    const QPointF p = viewportToWindow(event->position());
+    View* hit = m_root->hitTest(p);
+    if (hit && hit->acceptsNativeMouseEvents()) {
+        m_nativeMouse = true;
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    m_mouseDown = true;
+    event->accept();
+    m_dispatcher->dispatch({{kMouseTouchId, TouchPhase::Began, p}});
+}
+
+void WindowHost::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Press, release, double-click, release: the double-click is the second press.
+    if (m_nativeMouse || (!m_mouseDown && !fromTouchScreen(event) && event->button() == Qt::LeftButton &&
+                          [&] {
+                              View* hit = m_root->hitTest(viewportToWindow(event->position()));
+                              return hit && hit->acceptsNativeMouseEvents();
+                          }())) {
+        m_nativeMouse = true;
+        QGraphicsView::mouseDoubleClickEvent(event);
+        return;
+    }
+    mousePressEvent(event);
+}
+
+void WindowHost::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_nativeMouse) {
+        QGraphicsView::mouseMoveEvent(event);
+        return;
+    }
+    if (!m_mouseDown || fromTouchScreen(event))
+        return;
+    event->accept();
+    m_dispatcher->dispatch({{kMouseTouchId, TouchPhase::Moved, viewportToWindow(event->position())}});
+}
+
+void WindowHost::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_nativeMouse) {
+        QGraphicsView::mouseReleaseEvent(event);
+        if (!(event->buttons() & Qt::LeftButton))
+            m_nativeMouse = false;
+        return;
+    }
+    if (!m_mouseDown || fromTouchScreen(event) || event->button() != Qt::LeftButton)
+        return;
+    m_mouseDown = false;
+    event->accept();
+    m_dispatcher->dispatch({{kMouseTouchId, TouchPhase::Ended, viewportToWindow(event->position())}});
+}
+
+void WindowHost::wheelEvent(QWheelEvent* event)
+{
+    const QPointF p = viewportToWindow(event->position());
+    QPoint delta = event->angleDelta();
+    if (delta.isNull())
+        delta = event->pixelDelta();
+    event->accept();
+    if (event->modifiers() & Qt::ShiftModifier) {
+        // Some platforms turn Shift+wheel into a horizontal wheel.
+        const int d = delta.y() != 0 ? delta.y() : delta.x();
+        if (d != 0)
+            m_dispatcher->syntheticRotation(p, d / 120.0 * kRotationPerNotch);
+        return;
+    }
+    if (delta.y() != 0)
+        m_dispatcher->syntheticPinch(p, std::pow(kPinchPerNotch, delta.y() / 120.0));
+}
+
+} // namespace kit
