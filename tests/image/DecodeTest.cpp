@@ -6,6 +6,11 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+
+#include <turbojpeg.h>
+
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,6 +202,41 @@ TEST(Decode, OpaqueAndTransparentFormats)
     ASSERT_TRUE(fromGrayJpeg);
     EXPECT_EQ(fromGrayJpeg.image.format(), QImage::Format_RGBX8888);
     EXPECT_LE(testsupport::maxChannelDifference(fromGrayJpeg.image, gray), 1);
+}
+
+TEST(Decode, CmykJpegMatchesQt)
+{
+    // Print-style JPEGs store (inverted) CMYK; they must come out as the same
+    // RGB that Qt's own reader gives.
+    const int w = 32, h = 16;
+    std::vector<uchar> cmyk(size_t(w * h * 4));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uchar* p = &cmyk[size_t((y * w + x) * 4)];
+            p[0] = uchar(x * 8);
+            p[1] = uchar(y * 16);
+            p[2] = uchar(255 - x * 4);
+            p[3] = uchar(128 + y * 8);
+        }
+    }
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(tj, cmyk.data(), w, w * 4, h, TJPF_CMYK, &out, &size, TJSAMP_444, 100, 0), 0);
+    const QByteArray jpeg(reinterpret_cast<const char*>(out), qsizetype(size));
+    tjFree(out);
+    tjDestroy(tj);
+
+    const imageio::DecodedImage ours = imageio::decodeBytes(jpeg);
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(ours.image.format(), QImage::Format_RGBX8888);
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    const QImage qt = QImageReader(&buffer, "jpeg").read();
+    ASSERT_FALSE(qt.isNull());
+    EXPECT_LE(testsupport::maxChannelDifference(ours.image, qt), 1);
+    // And not trivially: the picture really has colour in it.
+    EXPECT_NE(ours.image.pixelColor(0, 0), ours.image.pixelColor(w - 1, h - 1));
 }
 
 } // namespace
