@@ -460,8 +460,8 @@ Canvas renderLight(int n, int size)
     Painter p(canvas);
     Rng rng(0x5EED0000ull + static_cast<std::uint64_t>(n) * 7919ull);
     const std::uint64_t seed = static_cast<std::uint64_t>(n) * 131u;
-    double exposure = 1.6;
-    double gamma = 0.9;
+    constexpr double exposure = 1.6;
+    constexpr double gamma = 0.9;
 
     switch (n) {
     // ---- Rays -------------------------------------------------------------------
@@ -568,6 +568,7 @@ Canvas renderLight(int n, int size)
         break;
     case 24: // a pastel peach glow from the bottom-left
         p.leak(0.0, 1.0, 0.85, 0.7, -0.5, kWhite, kCream, kPeach, 1.3, seed, 0.25);
+        p.leak(0.3, 0.95, 0.6, 0.16, -0.75, kCream, kPink, kMagenta, 0.55, seed + 7, 0.3, 5.0);
         break;
     case 25: // a vintage lime leak on the top edge
         p.leak(0.6, -0.08, 0.7, 0.44, 0.1, {1.0, 1.0, 0.7}, {0.85, 1.0, 0.35}, {0.35, 0.8, 0.1}, 1.3, seed);
@@ -668,8 +669,8 @@ Canvas renderLight(int n, int size)
     case 39: { // a few large soft discs in a corner
         BokehStyle s;
         s.count = 10; s.x0 = 0.5; s.y0 = 0.5; s.x1 = 1.05; s.y1 = 1.05; s.rMin = 0.08; s.rMax = 0.18;
-        s.gainMin = 0.3; s.gainMax = 0.8; s.rim = 0.1; s.softness = 0.012;
-        bokeh(p, rng, s, {kPeach, kCream, kPink});
+        s.gainMin = 0.45; s.gainMax = 1.1; s.rim = 0.15; s.softness = 0.012;
+        bokeh(p, rng, s, {kPeach, kGold, kPink});
         break;
     }
     case 40: { // hexagonal amber bokeh on the right

@@ -104,8 +104,8 @@ Rgb balloonOver(const Rgb& under, double u, double v, double pixel)
     const double vertical = clampTo(dy / r, -1.0, 1.0);
     const double light = clamp01(0.3 + 0.5 * (0.6 * across + 0.5 * nz - 0.3 * vertical));
     base = base * (0.45 + 0.75 * light);
-    const double spec = dpow(clamp01(1.0 - std::sqrt((across - 0.45) * (across - 0.45) + (vertical + 0.5) * (vertical + 0.5)) * 4.5), 3.0);
-    base = base + Rgb{1, 0.95, 0.85} * (0.2 * spec);
+    const double sheen = dpow(clamp01(1.0 - std::sqrt((across - 0.45) * (across - 0.45) + (vertical + 0.5) * (vertical + 0.5)) * 4.5), 3.0);
+    base = base + Rgb{1, 0.95, 0.85} * (0.2 * sheen);
     return over(c, base, a);
 }
 
