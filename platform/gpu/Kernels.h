@@ -37,14 +37,18 @@ void hueRotation(const std::uint32_t* in, std::uint32_t* out, int count, float h
 void hueRotationReference(const std::uint32_t* in, std::uint32_t* out, int count, float hueAdjust,
                           float opacity);
 
-// Bilinear sampling with clamped edges. Output row `y` of width `outWidth` samples the
-// source at x' = ax * x + bx, y' = ay * y + by (pixel coordinates of texel centres).
+// Bilinear sampling with clamped edges. Output pixel (x, y) samples the source at
+// x' = ax * x + bx, y' = ay * y + by (pixel coordinates, texel centres at integers).
+// Computes output rows [y0, y1) of width `outWidth` into `out` (stride `outStride`).
 struct SampleMap {
     double ax, bx, ay, by;
 };
-void sampleRow(const std::uint32_t* src, int srcWidth, int srcHeight, int srcStride, std::uint32_t srcOr,
-               const SampleMap& map, int y, std::uint32_t* out, int outWidth);
-void sampleRowReference(const std::uint32_t* src, int srcWidth, int srcHeight, int srcStride,
-                        std::uint32_t srcOr, const SampleMap& map, int y, std::uint32_t* out, int outWidth);
+void sampleRows(const std::uint32_t* src, int srcWidth, int srcHeight, int srcStride, std::uint32_t srcOr,
+                const SampleMap& map, int y0, int y1, std::uint32_t* out, int outStride, int outWidth);
+void sampleRowsReference(const std::uint32_t* src, int srcWidth, int srcHeight, int srcStride,
+                         std::uint32_t srcOr, const SampleMap& map, int y0, int y1, std::uint32_t* out,
+                         int outStride, int outWidth);
+// The map that stretches a source of `src` pixels over `dst` pixels.
+SampleMap stretchMap(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
 
 } // namespace gpu::kernels

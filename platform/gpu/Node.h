@@ -76,6 +76,7 @@ public:
 protected:
     // Sends `frame` to every connected target. Processing queue only.
     void deliver(const Frame& frame);
+    int targetCount() const;
 
 private:
     struct Connection {

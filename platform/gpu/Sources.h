@@ -11,7 +11,7 @@
 
 namespace gpu {
 
-class StillImageSource : public Output, public std::enable_shared_from_this<StillImageSource> {
+class StillImageSource : public Output {
 public:
     // The image is taken as stored (its pixel grid, no smoothing). An image whose
     // longer side exceeds Pipeline::maxTextureSide() is scaled down, keeping its

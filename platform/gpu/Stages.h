@@ -33,11 +33,11 @@ public:
     // output as an upright RGBA8888 image; a null image if it never rendered.
     virtual QImage readBack();
 
-    // Number of renders so far (processing queue; read it after waitUntilIdle).
-    int renderCount() const;
+    // Number of renders so far (read it after Pipeline::waitUntilIdle).
+    virtual int renderCount() const;
 
-    // The last output frame (null before the first render). Graph-locked.
-    Frame currentFrame() const;
+    // The last output frame (null before the first render).
+    virtual Frame currentFrame() const;
 
 protected:
     void receiveFrame(const Frame& frame, int index) override;
@@ -138,6 +138,8 @@ public:
     int inputCount() const override;
     // Reads back the terminal stage.
     QImage readBack() override;
+    int renderCount() const override;
+    Frame currentFrame() const override;
 
 protected:
     bool acceptsConnectionAt(int index) const override;

@@ -1,0 +1,302 @@
+#include "platform/gpu/Frame.h"
+#include "platform/gpu/PixelProgram.h"
+#include "platform/gpu/detail/Internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace gpu {
+
+QSize Frame::size() const
+{
+    return m_node ? m_node->size() : QSize();
+}
+
+bool Frame::isLive() const
+{
+    return m_node && m_node->live();
+}
+
+bool Frame::isMaterialised() const
+{
+    return m_node && m_node->isMaterialised();
+}
+
+namespace detail {
+
+void FrameNode::setImage(QImage image)
+{
+    m_alphaOr = image.format() == QImage::Format_RGBX8888 ? 0xFF000000u : 0u;
+    m_image = std::move(image);
+}
+
+namespace {
+
+class ImageNode final : public FrameNode {
+public:
+    ImageNode(QImage image, bool live) : FrameNode(image.size(), live) {}
+    void compute(int, int, const RowInput*, std::uint32_t*, int) const override {}
+};
+
+class SampleNode final : public FrameNode {
+public:
+    SampleNode(std::shared_ptr<FrameNode> input, QSize size, kernels::SampleMap map, bool live)
+        : FrameNode(size, live), m_map(map)
+    {
+        wholeInputs.push_back(std::move(input));
+    }
+
+    void compute(int y0, int y1, const RowInput*, std::uint32_t* out, int outStride) const override
+    {
+        const FrameNode& src = *wholeInputs[0];
+        const QImage& img = src.image();
+        kernels::sampleRows(reinterpret_cast<const std::uint32_t*>(img.constBits()), img.width(), img.height(),
+                            int(img.bytesPerLine() / 4), src.alphaOr(), m_map, y0, y1, out, outStride,
+                            size().width());
+    }
+
+private:
+    kernels::SampleMap m_map;
+};
+
+class ProgramNode final : public FrameNode {
+public:
+    ProgramNode(std::shared_ptr<FrameNode> input, std::shared_ptr<const PixelProgram> program,
+                std::vector<float> params, bool live)
+        : FrameNode(input->size(), live), m_program(std::move(program)), m_params(std::move(params))
+    {
+        rowInputs.push_back(std::move(input));
+    }
+
+    void compute(int y0, int y1, const RowInput* in, std::uint32_t* out, int outStride) const override
+    {
+        const int w = size().width();
+        for (int y = 0; y < y1 - y0; ++y)
+            m_program->run(in[0].data + std::ptrdiff_t(y) * in[0].stride, in[0].alphaOr,
+                           out + std::ptrdiff_t(y) * outStride, w, m_params.data());
+    }
+
+private:
+    std::shared_ptr<const PixelProgram> m_program;
+    std::vector<float> m_params;
+};
+
+class LookupNode final : public FrameNode {
+public:
+    LookupNode(std::shared_ptr<FrameNode> input, std::shared_ptr<FrameNode> table, bool live)
+        : FrameNode(input->size(), live)
+    {
+        rowInputs.push_back(std::move(input));
+        wholeInputs.push_back(std::move(table));
+    }
+
+    void compute(int y0, int y1, const RowInput* in, std::uint32_t* out, int outStride) const override
+    {
+        const FrameNode& tableNode = *wholeInputs[0];
+        const QImage& table = tableNode.image();
+        const auto* t = reinterpret_cast<const std::uint32_t*>(table.constBits());
+        const int stride = int(table.bytesPerLine() / 4);
+        const bool standard = table.width() == 512 && table.height() == 512;
+        const int w = size().width();
+        for (int y = 0; y < y1 - y0; ++y) {
+            const std::uint32_t* src = in[0].data + std::ptrdiff_t(y) * in[0].stride;
+            std::uint32_t* dst = out + std::ptrdiff_t(y) * outStride;
+            if (standard)
+                kernels::lookup(src, in[0].alphaOr, t, stride, tableNode.alphaOr(), dst, w);
+            else
+                kernels::lookupReference(src, in[0].alphaOr, t, table.width(), table.height(), stride,
+                                         tableNode.alphaOr(), dst, w);
+        }
+    }
+};
+
+class BlendNode final : public FrameNode {
+public:
+    BlendNode(std::shared_ptr<FrameNode> in0, std::shared_ptr<FrameNode> in1, bool live)
+        : FrameNode(in0->size(), live)
+    {
+        rowInputs.push_back(std::move(in0));
+        rowInputs.push_back(std::move(in1));
+    }
+
+    void compute(int y0, int y1, const RowInput* in, std::uint32_t* out, int outStride) const override
+    {
+        const int w = size().width();
+        for (int y = 0; y < y1 - y0; ++y)
+            kernels::screenBlend(in[0].data + std::ptrdiff_t(y) * in[0].stride, in[0].alphaOr,
+                                 in[1].data + std::ptrdiff_t(y) * in[1].stride, in[1].alphaOr,
+                                 out + std::ptrdiff_t(y) * outStride, w);
+    }
+};
+
+// Band buffers for fused recipes, reused by each worker thread across passes.
+struct BandBuffers {
+    std::vector<std::unique_ptr<std::vector<std::uint32_t>>> buffers;
+
+    std::uint32_t* get(std::size_t slot, std::size_t pixels)
+    {
+        while (buffers.size() <= slot)
+            buffers.push_back(std::make_unique<std::vector<std::uint32_t>>());
+        auto& b = *buffers[slot];
+        if (b.size() < pixels)
+            b.resize(pixels);
+        return b.data();
+    }
+};
+
+thread_local BandBuffers t_bands;
+
+void evaluateBand(const FrameNode& node, int y0, int y1, std::uint32_t* out, int outStride, std::size_t& slot)
+{
+    constexpr int kMaxInputs = 4;
+    RowInput in[kMaxInputs];
+    const int w = node.size().width();
+    const int n = std::min<int>(int(node.rowInputs.size()), kMaxInputs);
+    for (int i = 0; i < n; ++i) {
+        const FrameNode& c = *node.rowInputs[i];
+        if (c.isMaterialised()) {
+            const QImage& img = c.image();
+            in[i] = {reinterpret_cast<const std::uint32_t*>(img.constScanLine(y0)), int(img.bytesPerLine() / 4),
+                     c.alphaOr()};
+        } else {
+            std::uint32_t* buf = t_bands.get(slot++, std::size_t(w) * std::size_t(y1 - y0));
+            evaluateBand(c, y0, y1, buf, w, slot);
+            in[i] = {buf, w, 0};
+        }
+    }
+    node.compute(y0, y1, in, out, outStride);
+}
+
+} // namespace
+
+std::shared_ptr<FrameNode> makeImageNode(QImage image, bool live)
+{
+    image = toPipelineFormat(std::move(image));
+    auto node = std::make_shared<ImageNode>(image, live);
+    node->setImage(std::move(image));
+    return node;
+}
+
+std::shared_ptr<FrameNode> makeSampleNode(std::shared_ptr<FrameNode> input, QSize size, kernels::SampleMap map,
+                                          bool live)
+{
+    return std::make_shared<SampleNode>(std::move(input), size, map, live);
+}
+
+std::shared_ptr<FrameNode> makeResampleNode(std::shared_ptr<FrameNode> input, QSize size, bool live)
+{
+    const QSize in = input->size();
+    return makeSampleNode(std::move(input), size,
+                          kernels::stretchMap(in.width(), in.height(), size.width(), size.height()), live);
+}
+
+std::shared_ptr<FrameNode> makeProgramNode(std::shared_ptr<FrameNode> input,
+                                           std::shared_ptr<const PixelProgram> program, std::vector<float> params,
+                                           bool live)
+{
+    return std::make_shared<ProgramNode>(std::move(input), std::move(program), std::move(params), live);
+}
+
+std::shared_ptr<FrameNode> makeLookupNode(std::shared_ptr<FrameNode> input, std::shared_ptr<FrameNode> table,
+                                          bool live)
+{
+    return std::make_shared<LookupNode>(std::move(input), std::move(table), live);
+}
+
+std::shared_ptr<FrameNode> makeBlendNode(std::shared_ptr<FrameNode> in0, std::shared_ptr<FrameNode> in1, bool live)
+{
+    if (in1->size() != in0->size())
+        in1 = makeResampleNode(std::move(in1), in0->size(), live);
+    return std::make_shared<BlendNode>(std::move(in0), std::move(in1), live);
+}
+
+QImage materialise(const std::shared_ptr<FrameNode>& node)
+{
+    if (!node)
+        return {};
+    if (node->isMaterialised())
+        return node->image();
+    const QSize size = node->size();
+    if (size.isEmpty())
+        return {};
+
+    // The recipes this pass would fuse, and how often each is read within it.
+    std::vector<std::shared_ptr<FrameNode>> fused;
+    std::unordered_map<const FrameNode*, int> reads;
+    std::vector<const FrameNode*> stack{node.get()};
+    while (!stack.empty()) {
+        const FrameNode* n = stack.back();
+        stack.pop_back();
+        for (const auto& c : n->rowInputs) {
+            if (c->isMaterialised())
+                continue;
+            if (reads[c.get()]++ == 0) {
+                fused.push_back(c);
+                stack.push_back(c.get());
+            }
+        }
+    }
+    // Inputs read at arbitrary positions must exist as whole frames.
+    for (const auto& c : node->wholeInputs)
+        materialise(c);
+    for (const auto& n : fused)
+        for (const auto& c : n->wholeInputs)
+            materialise(c);
+    // A recipe read more than once (twice in this pass, or again in a later pass) is
+    // kept as pixels rather than computed again.
+    for (const auto& n : fused)
+        if (!n->isMaterialised() && (reads[n.get()] > 1 || n->pulls > 0))
+            materialise(n);
+
+    QImage image(size, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return {};
+    uchar* bits = image.bits();
+    const qsizetype bpl = image.bytesPerLine();
+    const int w = size.width(), h = size.height();
+    // Bands of about 16k pixels keep the fused intermediates in cache.
+    const int rows = std::clamp(16384 / std::max(1, w), 1, h);
+    const int bands = (h + rows - 1) / rows;
+    workers().parallelFor(bands, [&](int b) {
+        const int y0 = b * rows, y1 = std::min(h, y0 + rows);
+        std::size_t slot = 0;
+        evaluateBand(*node, y0, y1, reinterpret_cast<std::uint32_t*>(bits + bpl * y0), int(bpl / 4), slot);
+    });
+
+    for (const auto& n : fused)
+        if (!n->isMaterialised())
+            ++n->pulls;
+    node->setImage(image);
+    node->rowInputs.clear();
+    node->wholeInputs.clear();
+    return image;
+}
+
+QImage toRgba(const QImage& image)
+{
+    if (image.isNull() || image.format() == QImage::Format_RGBA8888)
+        return image;
+    if (image.format() != QImage::Format_RGBX8888)
+        return image.convertToFormat(QImage::Format_RGBA8888);
+    QImage out(image.size(), QImage::Format_RGBA8888);
+    if (out.isNull())
+        return {};
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        auto* d = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            d[x] = s[x] | 0xFF000000u;
+    }
+    return out;
+}
+
+QImage toPipelineFormat(QImage image)
+{
+    if (image.isNull() || image.format() == QImage::Format_RGBA8888 || image.format() == QImage::Format_RGBX8888)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+}
+
+} // namespace detail
+} // namespace gpu

@@ -1,0 +1,723 @@
+#include "platform/gpu/Kernels.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#define SUNVALE_GPU_X86 1
+#include <immintrin.h>
+#endif
+
+// The vector forms are written with intrinsics: SSE2 is part of every x86-64 CPU, the
+// AVX2 functions carry a target attribute and are only called after a CPU check, so
+// the binary runs anywhere while using wide vectors where they exist.
+
+namespace gpu::kernels {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+inline std::uint32_t channel(std::uint32_t p, int c) { return (p >> (8 * c)) & 0xFFu; }
+
+// Round to the nearest 8-bit level after clamping to 0..1.
+inline std::uint32_t quantise(float v)
+{
+    v = std::clamp(v, 0.0f, 1.0f);
+    return std::uint32_t(std::floor(v * 255.0f + 0.5f));
+}
+
+inline std::uint32_t quantise(double v)
+{
+    v = std::clamp(v, 0.0, 1.0);
+    return std::uint32_t(std::floor(v * 255.0 + 0.5));
+}
+
+// ---------------------------------------------------------------------------
+// Instruction set choice
+
+bool cpuHasAvx2()
+{
+#if SUNVALE_GPU_X86
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
+Isa bestIsa()
+{
+#if SUNVALE_GPU_X86
+    return cpuHasAvx2() ? Isa::Avx2 : Isa::Sse2;
+#else
+    return Isa::Scalar;
+#endif
+}
+
+std::atomic<int> g_isa{-1};
+
+// ---------------------------------------------------------------------------
+// Screen blend
+
+// Exact in integers: 1 - (1 - a)(1 - b) at 8 bits is 255 - round((255 - a)(255 - b) / 255),
+// and the division rounds exactly with the shift form below (no ties occur).
+inline std::uint32_t screenByte(std::uint32_t a, std::uint32_t b)
+{
+    std::uint32_t p = (255 - a) * (255 - b) + 128;
+    p = (p + (p >> 8)) >> 8;
+    return 255 - p;
+}
+
+void screenBlendScalar(const std::uint32_t* a, std::uint32_t aOr, const std::uint32_t* b, std::uint32_t bOr,
+                       std::uint32_t* out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t pa = a[i] | aOr, pb = b[i] | bOr;
+        std::uint32_t o = 0;
+        for (int c = 0; c < 4; ++c)
+            o |= screenByte(channel(pa, c), channel(pb, c)) << (8 * c);
+        out[i] = o;
+    }
+}
+
+#if SUNVALE_GPU_X86
+void screenBlendSse2(const std::uint32_t* a, std::uint32_t aOr, const std::uint32_t* b, std::uint32_t bOr,
+                     std::uint32_t* out, int count)
+{
+    const __m128i ao = _mm_set1_epi32(int(aOr)), bo = _mm_set1_epi32(int(bOr));
+    const __m128i ones = _mm_set1_epi8(-1), zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i na = _mm_xor_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), ao), ones);
+        const __m128i nb = _mm_xor_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), bo), ones);
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(na, zero), _mm_unpacklo_epi8(nb, zero));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(na, zero), _mm_unpackhi_epi8(nb, zero));
+        lo = _mm_add_epi16(lo, half);
+        hi = _mm_add_epi16(hi, half);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(_mm_packus_epi16(lo, hi), ones));
+    }
+    screenBlendScalar(a + i, aOr, b + i, bOr, out + i, count - i);
+}
+
+__attribute__((target("avx2"))) void screenBlendAvx2(const std::uint32_t* a, std::uint32_t aOr,
+                                                      const std::uint32_t* b, std::uint32_t bOr,
+                                                      std::uint32_t* out, int count)
+{
+    const __m256i ao = _mm256_set1_epi32(int(aOr)), bo = _mm256_set1_epi32(int(bOr));
+    const __m256i ones = _mm256_set1_epi8(-1), zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i na = _mm256_xor_si256(
+            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), ao), ones);
+        const __m256i nb = _mm256_xor_si256(
+            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), bo), ones);
+        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(na, zero), _mm256_unpacklo_epi8(nb, zero));
+        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(na, zero), _mm256_unpackhi_epi8(nb, zero));
+        lo = _mm256_add_epi16(lo, half);
+        hi = _mm256_add_epi16(hi, half);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+        // Unpack and pack both work within 128-bit lanes, so the pixel order is kept.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_xor_si256(_mm256_packus_epi16(lo, hi), ones));
+    }
+    screenBlendSse2(a + i, aOr, b + i, bOr, out + i, count - i);
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Hue rotation
+
+struct HueMatrix {
+    float m0, m1, m2;
+};
+
+HueMatrix hueMatrix(float hueAdjust)
+{
+    const float t = (hueAdjust - 1.0f) * float(kPi);
+    const float c = std::cos(t), s = std::sin(t);
+    const float k = (1.0f - c) / 3.0f;
+    const float q = s * std::sqrt(1.0f / 3.0f);
+    return {c + k, k - q, k + q};
+}
+
+// The fast forms work on 0..255 values directly: the matrix is scaled by the opacity
+// once, which moves a result by far less than a level except next to a rounding edge.
+struct HueCoefficients {
+    float k0, k1, k2;
+    std::uint32_t alpha;
+};
+
+HueCoefficients hueCoefficients(float hueAdjust, float opacity)
+{
+    const HueMatrix m = hueMatrix(hueAdjust);
+    return {m.m0 * opacity, m.m1 * opacity, m.m2 * opacity, quantise(opacity) << 24};
+}
+
+inline std::uint32_t hueLevel(float v)
+{
+    v = std::clamp(v, 0.0f, 255.0f);
+    return std::uint32_t(v + 0.5f);
+}
+
+void hueRotationScalar(const std::uint32_t* in, std::uint32_t* out, int count, const HueCoefficients& k)
+{
+    for (int i = 0; i < count; ++i) {
+        const float r = float(channel(in[i], 0)), g = float(channel(in[i], 1)), b = float(channel(in[i], 2));
+        const std::uint32_t R = hueLevel(r * k.k0 + g * k.k1 + b * k.k2);
+        const std::uint32_t G = hueLevel(r * k.k2 + g * k.k0 + b * k.k1);
+        const std::uint32_t B = hueLevel(r * k.k1 + g * k.k2 + b * k.k0);
+        out[i] = R | (G << 8) | (B << 16) | k.alpha;
+    }
+}
+
+#if SUNVALE_GPU_X86
+void hueRotationSse2(const std::uint32_t* in, std::uint32_t* out, int count, const HueCoefficients& k)
+{
+    const __m128i mask = _mm_set1_epi32(0xFF), alpha = _mm_set1_epi32(int(k.alpha));
+    const __m128 k0 = _mm_set1_ps(k.k0), k1 = _mm_set1_ps(k.k1), k2 = _mm_set1_ps(k.k2);
+    const __m128 lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128 r = _mm_cvtepi32_ps(_mm_and_si128(v, mask));
+        const __m128 g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 8), mask));
+        const __m128 b = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 16), mask));
+        __m128 R = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, k0), _mm_mul_ps(g, k1)), _mm_mul_ps(b, k2));
+        __m128 G = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, k2), _mm_mul_ps(g, k0)), _mm_mul_ps(b, k1));
+        __m128 B = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, k1), _mm_mul_ps(g, k2)), _mm_mul_ps(b, k0));
+        R = _mm_add_ps(_mm_min_ps(_mm_max_ps(R, lo), hi), half);
+        G = _mm_add_ps(_mm_min_ps(_mm_max_ps(G, lo), hi), half);
+        B = _mm_add_ps(_mm_min_ps(_mm_max_ps(B, lo), hi), half);
+        const __m128i o = _mm_or_si128(
+            _mm_or_si128(_mm_cvttps_epi32(R), _mm_slli_epi32(_mm_cvttps_epi32(G), 8)),
+            _mm_or_si128(_mm_slli_epi32(_mm_cvttps_epi32(B), 16), alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), o);
+    }
+    hueRotationScalar(in + i, out + i, count - i, k);
+}
+
+__attribute__((target("avx2"))) void hueRotationAvx2(const std::uint32_t* in, std::uint32_t* out, int count,
+                                                      const HueCoefficients& k)
+{
+    const __m256i mask = _mm256_set1_epi32(0xFF), alpha = _mm256_set1_epi32(int(k.alpha));
+    const __m256 k0 = _mm256_set1_ps(k.k0), k1 = _mm256_set1_ps(k.k1), k2 = _mm256_set1_ps(k.k2);
+    const __m256 lo = _mm256_setzero_ps(), hi = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(v, mask));
+        const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), mask));
+        const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 16), mask));
+        __m256 R = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(r, k0), _mm256_mul_ps(g, k1)), _mm256_mul_ps(b, k2));
+        __m256 G = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(r, k2), _mm256_mul_ps(g, k0)), _mm256_mul_ps(b, k1));
+        __m256 B = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(r, k1), _mm256_mul_ps(g, k2)), _mm256_mul_ps(b, k0));
+        R = _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(R, lo), hi), half);
+        G = _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(G, lo), hi), half);
+        B = _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(B, lo), hi), half);
+        const __m256i o = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cvttps_epi32(R), _mm256_slli_epi32(_mm256_cvttps_epi32(G), 8)),
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_cvttps_epi32(B), 16), alpha));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), o);
+    }
+    hueRotationSse2(in + i, out + i, count - i, k);
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Colour lookup
+//
+// With a 512 x 512 table the stated sample position lands on texel centres: the
+// position inside a tile is 63 * v for a channel value v, so with v = n / 255 the
+// texel is floor(63 n / 255) and the weight of the next one (63 n mod 255) / 255.
+// Those are exact integers; the top value n = 255 is expressed as texel 62 with full
+// weight on 63 so that the pair read never leaves the tile.
+
+struct LevelSplit {
+    std::array<std::uint8_t, 256> index;
+    std::array<std::uint8_t, 256> weight; // of the upper neighbour, out of 255
+};
+
+const LevelSplit& levelSplit()
+{
+    static const LevelSplit split = [] {
+        LevelSplit s{};
+        for (int n = 0; n < 256; ++n) {
+            int i = (63 * n) / 255, f = (63 * n) % 255;
+            if (i == 63) {
+                i = 62;
+                f = 255;
+            }
+            s.index[n] = std::uint8_t(i);
+            s.weight[n] = std::uint8_t(f);
+        }
+        return s;
+    }();
+    return split;
+}
+
+inline const std::uint32_t* tileTexel(const std::uint32_t* table, int stride, int tile, int x, int y)
+{
+    return table + std::ptrdiff_t((tile >> 3) * 64 + y) * stride + (tile & 7) * 64 + x;
+}
+
+// The fixed-point scalar form, used for the few pixels the vector loops leave over.
+void lookupFixedScalar(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t* table, int stride,
+                       std::uint32_t* out, int count)
+{
+    const LevelSplit& ls = levelSplit();
+    constexpr double inv = 1.0 / (255.0 * 255.0 * 255.0);
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t p = in[i] | inOr;
+        const int r = int(channel(p, 0)), g = int(channel(p, 1)), b = int(channel(p, 2));
+        const int xi = ls.index[r], fx = ls.weight[r], yi = ls.index[g], fy = ls.weight[g];
+        const int bi = ls.index[b], fb = ls.weight[b];
+        const std::uint32_t* t1 = tileTexel(table, stride, bi, xi, yi);
+        const std::uint32_t* t2 = tileTexel(table, stride, bi + 1, xi, yi);
+        std::uint32_t o = p & 0xFF000000u;
+        for (int c = 0; c < 3; ++c) {
+            auto lerpX = [&](const std::uint32_t* t) {
+                return std::int64_t(channel(t[0], c)) * (255 - fx) + std::int64_t(channel(t[1], c)) * fx;
+            };
+            const std::int64_t s1 = lerpX(t1) * (255 - fy) + lerpX(t1 + stride) * fy;
+            const std::int64_t s2 = lerpX(t2) * (255 - fy) + lerpX(t2 + stride) * fy;
+            const std::int64_t v = s1 * (255 - fb) + s2 * fb;
+            o |= std::uint32_t(std::llround(double(v) * inv)) << (8 * c);
+        }
+        out[i] = o;
+    }
+}
+
+#if SUNVALE_GPU_X86
+// One pixel per 128-bit vector: each texel pair (x, x + 1) is one 64-bit load; the red
+// interpolation is a multiply-add of interleaved bytes, green and blue run in floats,
+// where every intermediate up to the green step is an exact integer.
+void lookupSse2(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t* table, int stride,
+                std::uint32_t* out, int count)
+{
+    const LevelSplit& ls = levelSplit();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 scale = _mm_set1_ps(float(1.0 / (255.0 * 255.0 * 255.0)));
+    auto lerpX = [&](const std::uint32_t* t, __m128i w) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t));
+        const __m128i il = _mm_unpacklo_epi8(_mm_unpacklo_epi8(v, _mm_srli_epi64(v, 32)), zero);
+        return _mm_cvtepi32_ps(_mm_madd_epi16(il, w));
+    };
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t p = in[i] | inOr;
+        const int r = int(p & 0xFF), g = int((p >> 8) & 0xFF), b = int((p >> 16) & 0xFF);
+        const int xi = ls.index[r], fx = ls.weight[r], yi = ls.index[g], fy = ls.weight[g];
+        const int bi = ls.index[b], fb = ls.weight[b];
+        const std::uint32_t* t1 = tileTexel(table, stride, bi, xi, yi);
+        const std::uint32_t* t2 = tileTexel(table, stride, bi + 1, xi, yi);
+        const __m128i wx = _mm_set1_epi32(int((std::uint32_t(fx) << 16) | std::uint32_t(255 - fx)));
+        const __m128 wy0 = _mm_set1_ps(float(255 - fy)), wy1 = _mm_set1_ps(float(fy));
+        const __m128 s1 = _mm_add_ps(_mm_mul_ps(lerpX(t1, wx), wy0), _mm_mul_ps(lerpX(t1 + stride, wx), wy1));
+        const __m128 s2 = _mm_add_ps(_mm_mul_ps(lerpX(t2, wx), wy0), _mm_mul_ps(lerpX(t2 + stride, wx), wy1));
+        const __m128 v = _mm_mul_ps(
+            _mm_add_ps(_mm_mul_ps(s1, _mm_set1_ps(float(255 - fb))), _mm_mul_ps(s2, _mm_set1_ps(float(fb)))), scale);
+        const __m128i q = _mm_cvtps_epi32(v);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q, q), zero);
+        out[i] = (std::uint32_t(_mm_cvtsi128_si32(packed)) & 0x00FFFFFFu) | (p & 0xFF000000u);
+    }
+}
+
+// Two pixels per 256-bit vector, one in each 128-bit lane.
+__attribute__((target("avx2"))) inline __m256i loadPairs(const std::uint32_t* a, const std::uint32_t* b)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), 1);
+}
+
+__attribute__((target("avx2"))) inline __m256 lerpPairs(__m256i v, __m256i w)
+{
+    const __m256i il =
+        _mm256_unpacklo_epi8(_mm256_unpacklo_epi8(v, _mm256_srli_epi64(v, 32)), _mm256_setzero_si256());
+    return _mm256_cvtepi32_ps(_mm256_madd_epi16(il, w));
+}
+
+__attribute__((target("avx2"))) void lookupAvx2(const std::uint32_t* in, std::uint32_t inOr,
+                                                 const std::uint32_t* table, int stride, std::uint32_t* out,
+                                                 int count)
+{
+    const LevelSplit& ls = levelSplit();
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256 scale = _mm256_set1_ps(float(1.0 / (255.0 * 255.0 * 255.0)));
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const std::uint32_t pa = in[i] | inOr, pb = in[i + 1] | inOr;
+        const int ra = int(pa & 0xFF), ga = int((pa >> 8) & 0xFF), ba = int((pa >> 16) & 0xFF);
+        const int rb = int(pb & 0xFF), gb = int((pb >> 8) & 0xFF), bb = int((pb >> 16) & 0xFF);
+        const int xa = ls.index[ra], fxa = ls.weight[ra], ya = ls.index[ga], fya = ls.weight[ga];
+        const int xb = ls.index[rb], fxb = ls.weight[rb], yb = ls.index[gb], fyb = ls.weight[gb];
+        const int tia = ls.index[ba], fba = ls.weight[ba], tib = ls.index[bb], fbb = ls.weight[bb];
+        const std::uint32_t* a1 = tileTexel(table, stride, tia, xa, ya);
+        const std::uint32_t* a2 = tileTexel(table, stride, tia + 1, xa, ya);
+        const std::uint32_t* b1 = tileTexel(table, stride, tib, xb, yb);
+        const std::uint32_t* b2 = tileTexel(table, stride, tib + 1, xb, yb);
+        const int wxa = int((std::uint32_t(fxa) << 16) | std::uint32_t(255 - fxa));
+        const int wxb = int((std::uint32_t(fxb) << 16) | std::uint32_t(255 - fxb));
+        const __m256i wx = _mm256_setr_epi32(wxa, wxa, wxa, wxa, wxb, wxb, wxb, wxb);
+        const __m256 wy0 = _mm256_setr_m128(_mm_set1_ps(float(255 - fya)), _mm_set1_ps(float(255 - fyb)));
+        const __m256 wy1 = _mm256_setr_m128(_mm_set1_ps(float(fya)), _mm_set1_ps(float(fyb)));
+        const __m256 wb0 = _mm256_setr_m128(_mm_set1_ps(float(255 - fba)), _mm_set1_ps(float(255 - fbb)));
+        const __m256 wb1 = _mm256_setr_m128(_mm_set1_ps(float(fba)), _mm_set1_ps(float(fbb)));
+        const __m256 s1 = _mm256_add_ps(_mm256_mul_ps(lerpPairs(loadPairs(a1, b1), wx), wy0),
+                                        _mm256_mul_ps(lerpPairs(loadPairs(a1 + stride, b1 + stride), wx), wy1));
+        const __m256 s2 = _mm256_add_ps(_mm256_mul_ps(lerpPairs(loadPairs(a2, b2), wx), wy0),
+                                        _mm256_mul_ps(lerpPairs(loadPairs(a2 + stride, b2 + stride), wx), wy1));
+        const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(s1, wb0), _mm256_mul_ps(s2, wb1)), scale);
+        const __m256i q = _mm256_cvtps_epi32(v);
+        const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(q, q), zero);
+        out[i] = (std::uint32_t(_mm256_extract_epi32(packed, 0)) & 0x00FFFFFFu) | (pa & 0xFF000000u);
+        out[i + 1] = (std::uint32_t(_mm256_extract_epi32(packed, 4)) & 0x00FFFFFFu) | (pb & 0xFF000000u);
+    }
+    lookupSse2(in + i, inOr, table, stride, out + i, count - i);
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Bilinear sampling
+
+struct Axis {
+    int i0, i1;
+    float f;
+};
+
+inline Axis axisAt(double pos, int size)
+{
+    pos = std::clamp(pos, 0.0, double(size - 1));
+    const int i0 = int(std::floor(pos));
+    return {i0, std::min(i0 + 1, size - 1), float(pos - i0)};
+}
+
+bool isWholePixelShift(double a, double b) { return a == 1.0 && b == std::floor(b); }
+
+void copyRowOr(const std::uint32_t* src, std::uint32_t srcOr, std::uint32_t* out, int count)
+{
+    if (srcOr == 0) {
+        std::memcpy(out, src, std::size_t(count) * 4);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = src[i] | srcOr;
+}
+
+using VerticalFn = void (*)(const std::uint32_t*, const std::uint32_t*, std::uint32_t, float, float*, int);
+using HorizontalFn = void (*)(const float*, const Axis*, std::uint32_t*, int);
+
+void verticalScalar(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t srcOr, float fy,
+                    float* out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t a = top[i] | srcOr, b = bottom[i] | srcOr;
+        for (int c = 0; c < 4; ++c) {
+            const float va = float(channel(a, c)), vb = float(channel(b, c));
+            out[4 * i + c] = va + (vb - va) * fy;
+        }
+    }
+}
+
+void horizontalScalar(const float* row, const Axis* cols, std::uint32_t* out, int count)
+{
+    for (int x = 0; x < count; ++x) {
+        const float* p0 = row + 4 * cols[x].i0;
+        const float* p1 = row + 4 * cols[x].i1;
+        std::uint32_t o = 0;
+        for (int c = 0; c < 4; ++c) {
+            const float v = p0[c] + (p1[c] - p0[c]) * cols[x].f;
+            o |= std::uint32_t(std::clamp(v, 0.0f, 255.0f) + 0.5f) << (8 * c);
+        }
+        out[x] = o;
+    }
+}
+
+#if SUNVALE_GPU_X86
+void verticalSse2(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t srcOr, float fy, float* out,
+                  int count)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 w = _mm_set1_ps(fy);
+    for (int i = 0; i < count; ++i) {
+        const __m128i a = _mm_cvtsi32_si128(int(top[i] | srcOr)), b = _mm_cvtsi32_si128(int(bottom[i] | srcOr));
+        const __m128 va = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(a, zero), zero));
+        const __m128 vb = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(b, zero), zero));
+        _mm_storeu_ps(out + 4 * i, _mm_add_ps(va, _mm_mul_ps(_mm_sub_ps(vb, va), w)));
+    }
+}
+
+void horizontalSse2(const float* row, const Axis* cols, std::uint32_t* out, int count)
+{
+    const __m128 lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const __m128i zero = _mm_setzero_si128();
+    for (int x = 0; x < count; ++x) {
+        const __m128 p0 = _mm_loadu_ps(row + 4 * cols[x].i0);
+        const __m128 p1 = _mm_loadu_ps(row + 4 * cols[x].i1);
+        __m128 v = _mm_add_ps(p0, _mm_mul_ps(_mm_sub_ps(p1, p0), _mm_set1_ps(cols[x].f)));
+        v = _mm_add_ps(_mm_min_ps(_mm_max_ps(v, lo), hi), half);
+        const __m128i q = _mm_cvttps_epi32(v);
+        out[x] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), zero)));
+    }
+}
+#endif
+
+void sampleRowsWith(VerticalFn vertical, HorizontalFn horizontal, const std::uint32_t* src, int srcWidth,
+                    int srcHeight, int srcStride, std::uint32_t srcOr, const SampleMap& map, int y0, int y1,
+                    std::uint32_t* out, int outStride, int outWidth)
+{
+    if (outWidth <= 0 || y1 <= y0 || srcWidth <= 0 || srcHeight <= 0)
+        return;
+    const bool shiftX = isWholePixelShift(map.ax, map.bx) && map.bx >= 0 && map.bx + outWidth - 1 <= srcWidth - 1;
+    thread_local std::vector<Axis> cols;
+    thread_local std::vector<float> row;
+    int lo = 0, hi = srcWidth - 1;
+    if (!shiftX) {
+        cols.resize(std::size_t(outWidth));
+        lo = srcWidth - 1;
+        hi = 0;
+        for (int x = 0; x < outWidth; ++x) {
+            cols[x] = axisAt(map.ax * x + map.bx, srcWidth);
+            lo = std::min(lo, cols[x].i0);
+            hi = std::max(hi, cols[x].i1);
+        }
+        // Column indices relative to the part of the row that is read.
+        for (int x = 0; x < outWidth; ++x) {
+            cols[x].i0 -= lo;
+            cols[x].i1 -= lo;
+        }
+        row.resize(std::size_t(hi - lo + 1) * 4);
+    }
+    for (int y = y0; y < y1; ++y) {
+        const Axis ay = axisAt(map.ay * y + map.by, srcHeight);
+        const std::uint32_t* top = src + std::ptrdiff_t(ay.i0) * srcStride;
+        const std::uint32_t* bottom = src + std::ptrdiff_t(ay.i1) * srcStride;
+        std::uint32_t* o = out + std::ptrdiff_t(y - y0) * outStride;
+        if (shiftX && ay.f == 0.0f) {
+            copyRowOr(top + int(map.bx), srcOr, o, outWidth);
+            continue;
+        }
+        if (shiftX) {
+            // Whole columns: only the vertical weight matters.
+            thread_local std::vector<float> line;
+            line.resize(std::size_t(outWidth) * 4);
+            vertical(top + int(map.bx), bottom + int(map.bx), srcOr, ay.f, line.data(), outWidth);
+            for (int x = 0; x < outWidth; ++x) {
+                std::uint32_t v = 0;
+                for (int c = 0; c < 4; ++c)
+                    v |= std::uint32_t(std::clamp(line[4 * x + c], 0.0f, 255.0f) + 0.5f) << (8 * c);
+                o[x] = v;
+            }
+            continue;
+        }
+        vertical(top + lo, bottom + lo, srcOr, ay.f, row.data(), hi - lo + 1);
+        horizontal(row.data(), cols.data(), o, outWidth);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Public entry points
+
+Isa activeIsa()
+{
+    const int forced = g_isa.load(std::memory_order_relaxed);
+    if (forced < 0)
+        return bestIsa();
+    return Isa(forced);
+}
+
+void forceIsa(Isa isa)
+{
+    if (isa == Isa::Avx2) {
+        g_isa.store(-1);
+        return;
+    }
+#if !SUNVALE_GPU_X86
+    isa = Isa::Scalar;
+#endif
+    g_isa.store(int(isa));
+}
+
+const char* isaName(Isa isa)
+{
+    switch (isa) {
+    case Isa::Scalar:
+        return "scalar";
+    case Isa::Sse2:
+        return "sse2";
+    case Isa::Avx2:
+        return "avx2";
+    }
+    return "?";
+}
+
+void screenBlend(const std::uint32_t* a, std::uint32_t aOr, const std::uint32_t* b, std::uint32_t bOr,
+                 std::uint32_t* out, int count)
+{
+    switch (activeIsa()) {
+#if SUNVALE_GPU_X86
+    case Isa::Avx2:
+        return screenBlendAvx2(a, aOr, b, bOr, out, count);
+    case Isa::Sse2:
+        return screenBlendSse2(a, aOr, b, bOr, out, count);
+#endif
+    default:
+        return screenBlendReference(a, aOr, b, bOr, out, count);
+    }
+}
+
+void screenBlendReference(const std::uint32_t* a, std::uint32_t aOr, const std::uint32_t* b, std::uint32_t bOr,
+                          std::uint32_t* out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t pa = a[i] | aOr, pb = b[i] | bOr;
+        std::uint32_t o = 0;
+        for (int c = 0; c < 4; ++c) {
+            const float c0 = float(channel(pa, c)) / 255.0f, c1 = float(channel(pb, c)) / 255.0f;
+            o |= quantise(1.0f - (1.0f - c1) * (1.0f - c0)) << (8 * c);
+        }
+        out[i] = o;
+    }
+}
+
+void lookup(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t* table, int tableStride,
+            std::uint32_t tableOr, std::uint32_t* out, int count)
+{
+    (void)tableOr; // the table's alpha is never read: the output keeps the input's
+    switch (activeIsa()) {
+#if SUNVALE_GPU_X86
+    case Isa::Avx2:
+        return lookupAvx2(in, inOr, table, tableStride, out, count);
+    case Isa::Sse2:
+        return lookupSse2(in, inOr, table, tableStride, out, count);
+#endif
+    default:
+        return lookupFixedScalar(in, inOr, table, tableStride, out, count);
+    }
+}
+
+void lookupReference(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t* table, int tableWidth,
+                     int tableHeight, int tableStride, std::uint32_t tableOr, std::uint32_t* out, int count)
+{
+    // Bilinear sample of the table at normalised (u, v), edges clamped, per channel.
+    auto sample = [&](double u, double v, double* rgb) {
+        const double px = std::clamp(u * tableWidth - 0.5, 0.0, double(tableWidth - 1));
+        const double py = std::clamp(v * tableHeight - 0.5, 0.0, double(tableHeight - 1));
+        const int x0 = int(std::floor(px)), y0 = int(std::floor(py));
+        const int x1 = std::min(x0 + 1, tableWidth - 1), y1 = std::min(y0 + 1, tableHeight - 1);
+        const double fx = px - x0, fy = py - y0;
+        const std::uint32_t* r0 = table + std::ptrdiff_t(y0) * tableStride;
+        const std::uint32_t* r1 = table + std::ptrdiff_t(y1) * tableStride;
+        for (int c = 0; c < 3; ++c) {
+            const double t00 = channel(r0[x0] | tableOr, c) / 255.0, t01 = channel(r0[x1] | tableOr, c) / 255.0;
+            const double t10 = channel(r1[x0] | tableOr, c) / 255.0, t11 = channel(r1[x1] | tableOr, c) / 255.0;
+            rgb[c] = (t00 * (1 - fx) + t01 * fx) * (1 - fy) + (t10 * (1 - fx) + t11 * fx) * fy;
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t p = in[i] | inOr;
+        const double r = channel(p, 0) / 255.0, g = channel(p, 1) / 255.0, b = channel(p, 2) / 255.0;
+        const double beta = b * 63.0;
+        const double l1 = std::floor(beta), l2 = std::ceil(beta);
+        const double row1 = std::floor(l1 / 8.0), col1 = l1 - 8.0 * row1;
+        const double row2 = std::floor(l2 / 8.0), col2 = l2 - 8.0 * row2;
+        const double x1 = col1 * 0.125 + 0.5 / 512.0 + (0.125 - 1.0 / 512.0) * r;
+        const double y1 = row1 * 0.125 + 0.5 / 512.0 + (0.125 - 1.0 / 512.0) * g;
+        const double x2 = col2 * 0.125 + 0.5 / 512.0 + (0.125 - 1.0 / 512.0) * r;
+        const double y2 = row2 * 0.125 + 0.5 / 512.0 + (0.125 - 1.0 / 512.0) * g;
+        double s1[3], s2[3];
+        sample(x1, y1, s1);
+        sample(x2, y2, s2);
+        const double f = beta - std::floor(beta);
+        std::uint32_t o = p & 0xFF000000u;
+        for (int c = 0; c < 3; ++c)
+            o |= quantise(s1[c] + (s2[c] - s1[c]) * f) << (8 * c);
+        out[i] = o;
+    }
+}
+
+void hueRotation(const std::uint32_t* in, std::uint32_t* out, int count, float hueAdjust, float opacity)
+{
+    const HueCoefficients k = hueCoefficients(hueAdjust, opacity);
+    switch (activeIsa()) {
+#if SUNVALE_GPU_X86
+    case Isa::Avx2:
+        return hueRotationAvx2(in, out, count, k);
+    case Isa::Sse2:
+        return hueRotationSse2(in, out, count, k);
+#endif
+    default:
+        return hueRotationScalar(in, out, count, k);
+    }
+}
+
+void hueRotationReference(const std::uint32_t* in, std::uint32_t* out, int count, float hueAdjust, float opacity)
+{
+    const HueMatrix m = hueMatrix(hueAdjust);
+    const std::uint32_t alpha = quantise(opacity) << 24;
+    for (int i = 0; i < count; ++i) {
+        const float r = float(channel(in[i], 0)) / 255.0f;
+        const float g = float(channel(in[i], 1)) / 255.0f;
+        const float b = float(channel(in[i], 2)) / 255.0f;
+        const float R = r * m.m0 + g * m.m1 + b * m.m2;
+        const float G = r * m.m2 + g * m.m0 + b * m.m1;
+        const float B = r * m.m1 + g * m.m2 + b * m.m0;
+        out[i] = quantise(R * opacity) | (quantise(G * opacity) << 8) | (quantise(B * opacity) << 16) | alpha;
+    }
+}
+
+void sampleRows(const std::uint32_t* src, int srcWidth, int srcHeight, int srcStride, std::uint32_t srcOr,
+                const SampleMap& map, int y0, int y1, std::uint32_t* out, int outStride, int outWidth)
+{
+#if SUNVALE_GPU_X86
+    if (activeIsa() != Isa::Scalar)
+        return sampleRowsWith(verticalSse2, horizontalSse2, src, srcWidth, srcHeight, srcStride, srcOr, map, y0,
+                              y1, out, outStride, outWidth);
+#endif
+    sampleRowsWith(verticalScalar, horizontalScalar, src, srcWidth, srcHeight, srcStride, srcOr, map, y0, y1, out,
+                   outStride, outWidth);
+}
+
+void sampleRowsReference(const std::uint32_t* src, int srcWidth, int srcHeight, int srcStride, std::uint32_t srcOr,
+                         const SampleMap& map, int y0, int y1, std::uint32_t* out, int outStride, int outWidth)
+{
+    for (int y = y0; y < y1; ++y) {
+        const double py = std::clamp(map.ay * y + map.by, 0.0, double(srcHeight - 1));
+        const int r0 = int(std::floor(py)), r1 = std::min(r0 + 1, srcHeight - 1);
+        const double fy = py - r0;
+        const std::uint32_t* top = src + std::ptrdiff_t(r0) * srcStride;
+        const std::uint32_t* bottom = src + std::ptrdiff_t(r1) * srcStride;
+        std::uint32_t* o = out + std::ptrdiff_t(y - y0) * outStride;
+        for (int x = 0; x < outWidth; ++x) {
+            const double px = std::clamp(map.ax * x + map.bx, 0.0, double(srcWidth - 1));
+            const int c0 = int(std::floor(px)), c1 = std::min(c0 + 1, srcWidth - 1);
+            const double fx = px - c0;
+            std::uint32_t v = 0;
+            for (int c = 0; c < 4; ++c) {
+                const double t00 = channel(top[c0] | srcOr, c), t01 = channel(top[c1] | srcOr, c);
+                const double t10 = channel(bottom[c0] | srcOr, c), t11 = channel(bottom[c1] | srcOr, c);
+                const double s = (t00 * (1 - fx) + t01 * fx) * (1 - fy) + (t10 * (1 - fx) + t11 * fx) * fy;
+                v |= quantise(s / 255.0) << (8 * c);
+            }
+            o[x] = v;
+        }
+    }
+}
+
+SampleMap stretchMap(int srcWidth, int srcHeight, int dstWidth, int dstHeight)
+{
+    const double ax = double(srcWidth) / dstWidth, ay = double(srcHeight) / dstHeight;
+    return {ax, 0.5 * ax - 0.5, ay, 0.5 * ay - 0.5};
+}
+
+} // namespace gpu::kernels
