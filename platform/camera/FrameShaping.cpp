@@ -1,6 +1,5 @@
 #include "platform/camera/FrameShaping.h"
 
-#include <QTransform>
 #include <QVideoFrame>
 #include <QtGlobal>
 
@@ -59,19 +58,8 @@ QImage uprightImage(const QVideoFrame& frame)
 {
     if (!frame.isValid())
         return {};
-    QImage image = frame.toImage();
-    if (image.isNull())
-        return {};
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    // The frame's own transformation: first mirror, then turn clockwise.
-    const bool mirrored = frame.mirrored();
-    const int angle = int(frame.rotationAngle());
-    if (mirrored)
-        image = image.mirrored(true, false);
-    if (angle % 360 != 0)
-        image = image.transformed(QTransform().rotate(angle));
-#endif
-    return toFrameFormat(image);
+    // toImage applies the frame's turn and mirroring itself.
+    return toFrameFormat(frame.toImage());
 }
 
 } // namespace camera

@@ -20,9 +20,10 @@ QImage cropToPhotoAspect(const QImage& frame, bool portrait);
 // The size cropToPhotoAspect gives a frame of the given size.
 QSize photoAspectSize(QSize frame, bool portrait);
 
-// An upright copy of a video frame in a pipeline frame format: the frame's
-// rotation and mirroring are applied (QVideoFrame::toImage in Qt 6.4 ignores
-// both). Returns a null image for a frame that cannot be mapped or converted.
+// An upright copy of a video frame in a pipeline frame format, with the
+// frame's rotation and mirroring applied. Returns a null image for a frame
+// that cannot be mapped or converted. (QVideoFrame::toImage keeps the first
+// image it makes: changing a frame's rotation afterwards has no effect.)
 QImage uprightImage(const QVideoFrame& frame);
 
 // `image` as RGBX8888 (no alpha channel) or RGBA8888 (with one); shared when

@@ -97,18 +97,20 @@ QByteArray withOrientation6(const QByteArray& jpeg)
     return out;
 }
 
-QString writeFile(const QString& name, const QByteArray& bytes)
+// Files go into `folder` (one scratch folder per test: each call of
+// testsupport::scratch() replaces the previous folder).
+QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes)
 {
-    const QString path = testsupport::scratch().filePath(name);
+    const QString path = folder + QLatin1Char('/') + name;
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return path;
 }
 
-QString savePng(const QString& name, const QImage& image)
+QString savePng(const QString& folder, const QString& name, const QImage& image)
 {
-    const QString path = testsupport::scratch().filePath(name);
+    const QString path = folder + QLatin1Char('/') + name;
     EXPECT_TRUE(image.save(path, "PNG"));
     return path;
 }
@@ -185,7 +187,7 @@ TEST_F(PlayedCamera, StopStopsAndPauseHoldsFrames)
 TEST_F(PlayedCamera, PictureFramesAreTheFilesPixels)
 {
     const QImage picture = gradientImage(400, 300);
-    const QString path = savePng(QStringLiteral("still.png"), picture);
+    const QString path = savePng(testsupport::scratch().path(), QStringLiteral("still.png"), picture);
     QString error;
     auto cam = FrameFileCameraSource::fromFile(path, &error);
     ASSERT_TRUE(cam) << error.toStdString();
@@ -208,7 +210,7 @@ TEST_F(PlayedCamera, PictureIsTurnedUprightByItsOrientationTag)
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(quarters(40, 30).save(&buffer, "JPEG", 95));
     }
-    const QString path = writeFile(QStringLiteral("sideways.jpg"), withOrientation6(jpeg));
+    const QString path = writeFile(testsupport::scratch().path(), QStringLiteral("sideways.jpg"), withOrientation6(jpeg));
     QString error;
     auto cam = FrameFileCameraSource::fromFile(path, &error);
     ASSERT_TRUE(cam) << error.toStdString();
@@ -312,9 +314,9 @@ TEST_P(CameraFromSpec, GivesTheSourceOrSaysWhy)
 {
     const SpecCase& c = GetParam();
     const QString folder = testsupport::scratch().path();
-    savePng(QStringLiteral("ok.png"), gradientImage(8, 6));
-    writeFile(QStringLiteral("notapicture.png"), QByteArray("hello, not a picture"));
-    writeFile(QStringLiteral("empty.jpg"), QByteArray());
+    savePng(folder, QStringLiteral("ok.png"), gradientImage(8, 6));
+    writeFile(folder, QStringLiteral("notapicture.png"), QByteArray("hello, not a picture"));
+    writeFile(folder, QStringLiteral("empty.jpg"), QByteArray());
 
     const QString spec = c.spec.contains(QLatin1String("%1")) ? c.spec.arg(folder) : c.spec;
     const camera::CameraCreation made = camera::createCameraFromSpec(spec);
@@ -397,9 +399,10 @@ TEST(QtCamera, SinkFramesReachThePipelineUprightAndShaped)
     cam->setOutputOrientation(gpu::Orientation::LandscapeLeft);
     cam->start();
 
+    // Each delivery is a new frame, as from a camera: the sink ignores a
+    // frame it already holds.
     const QImage wide = gradientImage(160, 90); // 16:9
-    QVideoFrame frame = videoFrameOf(wide);
-    cam->videoSink()->setVideoFrame(frame);
+    cam->videoSink()->setVideoFrame(videoFrameOf(wide));
     cam->waitForFrameDelivery();
     gpu::Pipeline::shared().waitUntilIdle();
     EXPECT_EQ(maxChannelDifference(stage->readBack(), wide.copy(20, 0, 120, 90)), 0) << "the middle 4:3";
@@ -407,8 +410,9 @@ TEST(QtCamera, SinkFramesReachThePipelineUprightAndShaped)
     // A frame marked as turned a quarter is shown turned; in portrait it is
     // then already 9:16 and is cut to the middle 3:4.
     cam->setOutputOrientation(gpu::Orientation::Portrait);
-    frame.setRotationAngle(QVideoFrame::Rotation90);
-    cam->videoSink()->setVideoFrame(frame);
+    QVideoFrame turnedFrame = videoFrameOf(wide);
+    turnedFrame.setRotationAngle(QVideoFrame::Rotation90);
+    cam->videoSink()->setVideoFrame(turnedFrame);
     cam->waitForFrameDelivery();
     gpu::Pipeline::shared().waitUntilIdle();
     const QImage turned = wide.transformed(QTransform().rotate(90)); // 90 × 160
@@ -416,9 +420,13 @@ TEST(QtCamera, SinkFramesReachThePipelineUprightAndShaped)
 
     const int renders = settledRenders(*stage);
     cam->pause();
-    cam->videoSink()->setVideoFrame(frame);
+    cam->videoSink()->setVideoFrame(videoFrameOf(wide));
     cam->waitForFrameDelivery();
     EXPECT_EQ(settledRenders(*stage), renders) << "paused";
+    cam->resume();
+    cam->videoSink()->setVideoFrame(videoFrameOf(wide));
+    cam->waitForFrameDelivery();
+    EXPECT_EQ(settledRenders(*stage), renders + 1) << "resumed";
     cam->stop();
 }
 

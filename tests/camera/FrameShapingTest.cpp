@@ -82,23 +82,23 @@ QPoint sourcePixelAt(const QImage& image, int x, int y)
 
 TEST(UprightImageTest, AppliesTheFramesTurnAndMirror)
 {
-    QVideoFrame frame = smallFrame();
-
-    QImage plain = camera::uprightImage(frame);
+    // A fresh frame for each case: a frame keeps the first image made of it.
+    QImage plain = camera::uprightImage(smallFrame());
     ASSERT_EQ(plain.size(), QSize(4, 2));
     EXPECT_EQ(plain.format(), QImage::Format_RGBA8888);
     EXPECT_EQ(sourcePixelAt(plain, 3, 1), QPoint(3, 1));
 
     // Turned a quarter clockwise: the source's bottom-left corner comes to the top-left.
-    frame.setRotationAngle(QVideoFrame::Rotation90);
-    QImage turned = camera::uprightImage(frame);
+    QVideoFrame quarter = smallFrame();
+    quarter.setRotationAngle(QVideoFrame::Rotation90);
+    QImage turned = camera::uprightImage(quarter);
     ASSERT_EQ(turned.size(), QSize(2, 4));
     EXPECT_EQ(sourcePixelAt(turned, 0, 0), QPoint(0, 1));
     EXPECT_EQ(sourcePixelAt(turned, 1, 3), QPoint(3, 0));
 
-    frame.setRotationAngle(QVideoFrame::Rotation0);
-    frame.setMirrored(true);
-    QImage mirrored = camera::uprightImage(frame);
+    QVideoFrame mirroredFrame = smallFrame();
+    mirroredFrame.setMirrored(true);
+    QImage mirrored = camera::uprightImage(mirroredFrame);
     ASSERT_EQ(mirrored.size(), QSize(4, 2));
     EXPECT_EQ(sourcePixelAt(mirrored, 0, 0), QPoint(3, 0));
 }
