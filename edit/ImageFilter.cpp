@@ -50,23 +50,73 @@ QImage quarterTurns(const QImage& src, int k)
         return src.transformed(t);
     }
     // Blocked so both images are walked cache-friendly.
+    const uchar* sbits = src.constBits();
+    uchar* dbits = dst.bits();
+    const qsizetype sstride = src.bytesPerLine(), dstride = dst.bytesPerLine();
     constexpr int B = 64;
     for (int by = 0; by < h; by += B) {
         for (int bx = 0; bx < w; bx += B) {
             const int ey = std::min(by + B, h), ex = std::min(bx + B, w);
             for (int y = by; y < ey; ++y) {
-                const auto* s = reinterpret_cast<const quint32*>(src.constScanLine(y));
+                const auto* s = reinterpret_cast<const quint32*>(sbits + y * sstride);
                 for (int x = bx; x < ex; ++x) {
                     // Counter-clockwise: (x, y) -> (y, w-1-x); clockwise: (x, y) -> (h-1-y, x).
                     if (k == 1)
-                        reinterpret_cast<quint32*>(dst.scanLine(w - 1 - x))[y] = s[x];
+                        reinterpret_cast<quint32*>(dbits + (w - 1 - x) * dstride)[y] = s[x];
                     else
-                        reinterpret_cast<quint32*>(dst.scanLine(x))[h - 1 - y] = s[x];
+                        reinterpret_cast<quint32*>(dbits + x * dstride)[h - 1 - y] = s[x];
                 }
             }
         }
     }
     return dst;
+}
+
+// Quarter turns of a square picture in place: each pixel moves along a cycle of four.
+void quarterTurnsInPlace(QImage& img, int k)
+{
+    const int n = img.width();
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    auto at = [&](int x, int y) -> quint32& { return reinterpret_cast<quint32*>(bits + y * stride)[x]; };
+    constexpr int B = 32;
+    const int halfX = n / 2, halfY = (n + 1) / 2;
+    for (int by = 0; by < halfY; by += B) {
+        for (int bx = 0; bx < halfX; bx += B) {
+            const int ey = std::min(by + B, halfY), ex = std::min(bx + B, halfX);
+            for (int y = by; y < ey; ++y) {
+                for (int x = bx; x < ex; ++x) {
+                    // Counter-clockwise, a pixel at (x, y) moves to (y, n-1-x).
+                    quint32& a = at(x, y);
+                    quint32& b = at(y, n - 1 - x);
+                    quint32& c = at(n - 1 - x, n - 1 - y);
+                    quint32& d = at(n - 1 - y, x);
+                    const quint32 t = a;
+                    if (k == 1) {
+                        a = d;
+                        d = c;
+                        c = b;
+                        b = t;
+                    } else {
+                        a = b;
+                        b = c;
+                        c = d;
+                        d = t;
+                    }
+                }
+            }
+        }
+    }
+}
+
+int quarterTurnCount(double radians, bool* exact)
+{
+    // Angles are accumulated in single precision, so a quarter turn arrives as
+    // 1.5707963705062866 rather than pi/2: treat anything that close as exact.
+    const double quarters = radians / (std::numbers::pi / 2);
+    const double nearest = std::round(quarters);
+    *exact = std::abs(quarters - nearest) < 1e-5;
+    return int((static_cast<long long>(nearest) % 4 + 4) % 4);
 }
 
 } // namespace
@@ -152,12 +202,9 @@ QImage ImageFilter::turn(const QImage& image, double radians)
     const QImage& src = image;
     const int W = src.width(), H = src.height();
 
-    // Angles are accumulated in single precision, so a quarter turn arrives as
-    // 1.5707963705062866 rather than pi/2: treat anything that close as exact.
-    const double quarters = radians / (std::numbers::pi / 2);
-    const double nearest = std::round(quarters);
-    if (std::abs(quarters - nearest) < 1e-5) {
-        const int k = int((static_cast<long long>(nearest) % 4 + 4) % 4);
+    bool exact = false;
+    const int k = quarterTurnCount(radians, &exact);
+    if (exact) {
         QImage out = quarterTurns(src, k);
         out.setDevicePixelRatio(scale);
         return out;
@@ -192,5 +239,36 @@ QImage ImageFilter::mirrorTopBottom(const QImage& image)
 {
     QImage out = image.mirrored(false, true);
     out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
+}
+
+QImage ImageFilter::turn(QImage&& image, double radians)
+{
+    bool exact = false;
+    const int k = quarterTurnCount(radians, &exact);
+    const bool inPlace = exact && image.width() == image.height() && image.depth() == 32 && !image.isNull();
+    if (!inPlace)
+        return turn(static_cast<const QImage&>(image), radians);
+    QImage out = std::move(image);
+    if (k == 2)
+        return std::move(out).mirrored(true, true);
+    if (k != 0)
+        quarterTurnsInPlace(out, k);
+    return out;
+}
+
+QImage ImageFilter::mirrorLeftRight(QImage&& image)
+{
+    const qreal scale = image.devicePixelRatio();
+    QImage out = std::move(image).mirrored(true, false);
+    out.setDevicePixelRatio(scale);
+    return out;
+}
+
+QImage ImageFilter::mirrorTopBottom(QImage&& image)
+{
+    const qreal scale = image.devicePixelRatio();
+    QImage out = std::move(image).mirrored(false, true);
+    out.setDevicePixelRatio(scale);
     return out;
 }

@@ -28,6 +28,11 @@ public:
     static QImage turn(const QImage& image, double radians);
     static QImage mirrorLeftRight(const QImage& image);
     static QImage mirrorTopBottom(const QImage& image);
+    // The same for an image the caller gives up: its pixels are reused where the
+    // result has the same size, which saves a full-resolution allocation.
+    static QImage turn(QImage&& image, double radians);
+    static QImage mirrorLeftRight(QImage&& image);
+    static QImage mirrorTopBottom(QImage&& image);
 
     // Size in points: pixel size divided by the image's scale.
     static QSizeF pointSize(const QImage& image);

@@ -14,11 +14,11 @@ QImage buildExportLight(const ImageInfo& info, QSize size)
         return {};
     light = ImageFilter::resize(light, QSizeF(size));
     if (info.verticalFlip())
-        light = ImageFilter::mirrorTopBottom(light);
+        light = ImageFilter::mirrorTopBottom(std::move(light));
     if (info.horizontalFlip())
-        light = ImageFilter::mirrorLeftRight(light);
+        light = ImageFilter::mirrorLeftRight(std::move(light));
     if (info.rotate() != 0.0f)
-        light = ImageFilter::turn(light, info.rotate());
+        light = ImageFilter::turn(std::move(light), info.rotate());
     return light;
 }
 

@@ -115,6 +115,28 @@ TEST(ImageFilterTurn, QuarterTurnsSwapSidesAndMovePixelsCounterClockwise)
     EXPECT_EQ(maxChannelDifference(ImageFilter::turn(square, float(-4 * std::numbers::pi / 2)), square), 0);
 }
 
+TEST(ImageFilterTurn, InPlaceTurnsAndMirrorsMatchTheCopyingOnes)
+{
+    // Odd and even sides: the odd one has a centre pixel that must stay put.
+    for (int side : {5, 64, 67}) {
+        const QImage src = gradientImage(side, side);
+        for (int k = -3; k <= 4; ++k) {
+            const float angle = float(k * std::numbers::pi / 2);
+            QImage given = src.copy();
+            EXPECT_EQ(maxChannelDifference(ImageFilter::turn(std::move(given), angle), ImageFilter::turn(src, angle)), 0)
+                << side << " turned " << k;
+        }
+        QImage a = src.copy(), b = src.copy();
+        EXPECT_EQ(maxChannelDifference(ImageFilter::mirrorLeftRight(std::move(a)), ImageFilter::mirrorLeftRight(src)), 0);
+        EXPECT_EQ(maxChannelDifference(ImageFilter::mirrorTopBottom(std::move(b)), ImageFilter::mirrorTopBottom(src)), 0);
+    }
+    // A picture that is still shared elsewhere is not changed under its other owner.
+    const QImage src = gradientImage(16, 16);
+    QImage shared = src;
+    ImageFilter::turn(std::move(shared), float(std::numbers::pi / 2));
+    EXPECT_EQ(maxChannelDifference(src, gradientImage(16, 16)), 0);
+}
+
 TEST(ImageFilterTurn, OtherAnglesUseTheTruncatedBoundingBox)
 {
     const QImage src = gradientImage(100, 100);
