@@ -23,7 +23,12 @@ std::shared_ptr<gpu::CameraSource> createBackCamera(const QString& preferredDevi
     const int chosen = chooseVideoInput(infos, preferredDevice);
     if (chosen < 0)
         return nullptr;
-    return QtCameraSource::create(devices[chosen]);
+    auto source = QtCameraSource::create(devices[chosen]);
+    // A device Qt cannot open counts as no camera.
+    if (!source->lockForConfiguration())
+        return nullptr;
+    source->unlockForConfiguration();
+    return source;
 }
 
 CameraCreation createCameraFromSpec(const QString& spec, const QString& preferredDevice)

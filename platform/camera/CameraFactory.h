@@ -19,7 +19,7 @@ inline constexpr char kDeviceSettingKey[] = "camera/device";
 
 // The back camera: the video input named by `preferredDevice` (its id or its
 // description), else one facing back, else the first. Null when the machine
-// has no video input.
+// has no video input or the chosen one cannot be opened.
 std::shared_ptr<gpu::CameraSource> createBackCamera(const QString& preferredDevice = {});
 
 struct CameraCreation {

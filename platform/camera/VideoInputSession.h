@@ -1,6 +1,6 @@
 #pragma once
 // One video input driven through Qt Multimedia: live frames read from a
-// video sink, converted off the GUI thread into upright RGBA frames of the
+// video sink, converted off the GUI thread into upright 8-bit frames of the
 // photo preset's shape, and single stills taken with an image capture.
 #include <QCamera>
 #include <QCameraDevice>
@@ -45,8 +45,10 @@ public:
     bool isAvailable() const;
 
     void start();
-    // A still still waiting when the session stops fails at once.
+    // Returns once no frame is being delivered. A still not yet taken fails:
+    // its handler is called, later, with an error.
     void stop();
+    // Returns once no frame is being delivered; none is until resume.
     void pause();
     void resume();
     bool isRunning() const;
