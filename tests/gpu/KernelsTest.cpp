@@ -1,0 +1,221 @@
+// The kernels' arithmetic, and the vector forms against the plain references.
+#include "platform/gpu/Kernels.h"
+#include "tests/gpu/GpuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+using namespace gpu::kernels;
+using gputest::channelOf;
+
+std::uint32_t rgba(int r, int g, int b, int a)
+{
+    return std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16) | (std::uint32_t(a) << 24);
+}
+
+int maxDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    int worst = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(channelOf(a[i], c) - channelOf(b[i], c)));
+    return worst;
+}
+
+// Runs every test body once per instruction set the CPU has.
+class EachIsa : public ::testing::TestWithParam<Isa> {
+protected:
+    void SetUp() override
+    {
+        forceIsa(GetParam());
+        if (activeIsa() != GetParam())
+            GTEST_SKIP() << isaName(GetParam()) << " is not available here";
+    }
+    void TearDown() override { forceIsa(Isa::Avx2); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, EachIsa, ::testing::Values(Isa::Scalar, Isa::Sse2, Isa::Avx2),
+                         [](const auto& info) { return std::string(isaName(info.param)); });
+
+// Tolerances against the references. The blend is exact integer arithmetic (0). The
+// lookup's last interpolation step runs in single precision, so a value within about
+// 3e-5 of a rounding edge may land on the other level (1). The hue forms fold the
+// opacity and the 1/255 scaling into the matrix, which moves results by a few float
+// ulps: again only values next to an edge can change level (1). Resampling weights
+// are single precision (1).
+TEST_P(EachIsa, VectorFormsMatchTheReferencesOnRandomData)
+{
+    constexpr int n = 4099; // not a multiple of any vector width: tails are covered
+    const auto a = gputest::randomPixels(n, 1), b = gputest::randomPixels(n, 2);
+    std::vector<std::uint32_t> fast(n), ref(n);
+
+    for (std::uint32_t aOr : {0u, 0xFF000000u}) {
+        screenBlend(a.data(), aOr, b.data(), 0, fast.data(), n);
+        screenBlendReference(a.data(), aOr, b.data(), 0, ref.data(), n);
+        EXPECT_EQ(maxDifference(fast, ref), 0) << "blend";
+    }
+
+    const QImage table = gputest::randomImage(512, 512, 3);
+    const auto* t = reinterpret_cast<const std::uint32_t*>(table.constBits());
+    lookup(a.data(), 0, t, 512, 0, fast.data(), n);
+    lookupReference(a.data(), 0, t, 512, 512, 512, 0, ref.data(), n);
+    EXPECT_LE(maxDifference(fast, ref), 1) << "lookup";
+
+    const std::pair<float, float> hues[] = {{1.0f, 1.0f}, {2.0f, 1.0f}, {0.37f, 0.8f}, {1.6f, 0.25f}, {0.0f, 0.0f}};
+    for (auto [hue, opacity] : hues) {
+        hueRotation(a.data(), fast.data(), n, hue, opacity);
+        hueRotationReference(a.data(), ref.data(), n, hue, opacity);
+        EXPECT_LE(maxDifference(fast, ref), 1) << "hue " << hue << " opacity " << opacity;
+    }
+
+    const QImage src = gputest::randomImage(97, 61, 4);
+    const auto* s = reinterpret_cast<const std::uint32_t*>(src.constBits());
+    const SampleMap maps[] = {
+        stretchMap(97, 61, 301, 173),          // up
+        stretchMap(97, 61, 40, 25),            // down
+        {1.0, 13.0, 1.0, 7.0},                 // whole-pixel shift (a crop)
+        {0.75, 3.25, 1.0, 2.5},                // fractional crop
+    };
+    for (const SampleMap& m : maps) {
+        constexpr int w = 83, h = 37;
+        std::vector<std::uint32_t> f(w * h), r(w * h);
+        sampleRows(s, 97, 61, 97, 0, m, 0, h, f.data(), w, w);
+        sampleRowsReference(s, 97, 61, 97, 0, m, 0, h, r.data(), w, w);
+        EXPECT_LE(maxDifference(f, r), 1) << "sample map ax " << m.ax << " bx " << m.bx;
+    }
+}
+
+TEST_P(EachIsa, IdentityTableReturnsTheInputAndKeepsAlpha)
+{
+    const QImage table = gputest::identityTable();
+    const auto* t = reinterpret_cast<const std::uint32_t*>(table.constBits());
+    auto in = gputest::randomPixels(5000, 5);
+    // Extremes of every channel, with alpha values that must pass through unchanged.
+    for (int v : {0, 1, 127, 128, 254, 255})
+        in.push_back(rgba(v, 255 - v, v, v));
+    std::vector<std::uint32_t> out(in.size());
+    lookup(in.data(), 0, t, 512, 0, out.data(), int(in.size()));
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        for (int c = 0; c < 3; ++c)
+            ASSERT_LE(std::abs(channelOf(out[i], c) - channelOf(in[i], c)), 1) << "pixel " << i << " channel " << c;
+        ASSERT_EQ(channelOf(out[i], 3), channelOf(in[i], 3)) << "alpha of pixel " << i;
+    }
+    // Without an alpha channel the input reads as opaque.
+    const std::uint32_t noAlpha = rgba(10, 20, 30, 0);
+    std::uint32_t o = 0;
+    lookup(&noAlpha, 0xFF000000u, t, 512, 0, &o, 1);
+    EXPECT_EQ(channelOf(o, 3), 255);
+}
+
+TEST_P(EachIsa, BlueLevelsPickTheirTiles)
+{
+    // Tile 31 black, tile 32 white, every other tile red: any red shows a wrong tile.
+    const QImage table = gputest::flatTileTable([](int tile) {
+        return tile == 31 ? qRgba(0, 0, 0, 255) : tile == 32 ? qRgba(255, 255, 255, 255) : qRgba(255, 0, 0, 255);
+    });
+    const auto* t = reinterpret_cast<const std::uint32_t*>(table.constBits());
+    // 63 * 127 / 255 = 31 + 96/255 and 63 * 128 / 255 = 31 + 159/255: the two 8-bit
+    // blues either side of one half.
+    struct Case {
+        int blue;
+        int grey;
+    };
+    for (const Case c : {Case{127, 96}, Case{128, 159}}) {
+        for (int r : {0, 100, 255}) {
+            const std::uint32_t in = rgba(r, 255 - r, c.blue, 255);
+            std::uint32_t o = 0, ref = 0;
+            lookup(&in, 0, t, 512, 0, &o, 1);
+            lookupReference(&in, 0, t, 512, 512, 512, 0, &ref, 1);
+            EXPECT_EQ(o, rgba(c.grey, c.grey, c.grey, 255)) << "blue " << c.blue << " red " << r;
+            EXPECT_EQ(ref, o);
+        }
+    }
+
+    // Blue 1.0 reads the bottom-right tile only.
+    const QImage marked = gputest::flatTileTable([](int tile) { return qRgba(tile * 4, 255 - tile * 4, tile, 255); });
+    const auto* m = reinterpret_cast<const std::uint32_t*>(marked.constBits());
+    for (int r : {0, 200, 255}) {
+        const std::uint32_t in = rgba(r, r / 2, 255, 255);
+        std::uint32_t o = 0, ref = 0;
+        lookup(&in, 0, m, 512, 0, &o, 1);
+        lookupReference(&in, 0, m, 512, 512, 512, 0, &ref, 1);
+        EXPECT_EQ(o, rgba(252, 3, 63, 255));
+        EXPECT_EQ(ref, o);
+    }
+}
+
+TEST_P(EachIsa, RedAndGreenAtFullLevelStayInsideTheirTile)
+{
+    // Every tile's last column and row are blue; the first column and row of every
+    // tile (the neighbour of a last one) are green. Reading past a tile's edge would
+    // bring in green.
+    QImage table = gputest::flatTileTable([](int) { return qRgba(128, 128, 128, 255); });
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            if (x % 64 == 0 || y % 64 == 0)
+                table.setPixel(x, y, qRgba(0, 255, 0, 255));
+            if (x % 64 == 63 || y % 64 == 63)
+                table.setPixel(x, y, qRgba(0, 0, 255, 255));
+        }
+    const auto* t = reinterpret_cast<const std::uint32_t*>(table.constBits());
+    for (int b : {0, 77, 200, 255}) {
+        for (const std::uint32_t in : {rgba(255, 255, b, 255), rgba(255, 170, b, 255), rgba(170, 255, b, 255)}) {
+            std::uint32_t o = 0;
+            lookup(&in, 0, t, 512, 0, &o, 1);
+            EXPECT_EQ(channelOf(o, 1), 0) << "green bled in for input " << std::hex << in;
+            EXPECT_EQ(channelOf(o, 2), 255);
+        }
+    }
+}
+
+TEST_P(EachIsa, HueAndOpacityCases)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t in;
+        float hue, opacity;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"hue 1, opacity 1 is the colour with alpha 1", rgba(12, 200, 99, 0), 1.0f, 1.0f, rgba(12, 200, 99, 255)},
+        {"hue 2 turns red to (-1/3, 2/3, 2/3), clamped", rgba(255, 0, 0, 255), 2.0f, 1.0f, rgba(0, 170, 170, 255)},
+        {"hue 0 is the same half turn", rgba(255, 0, 0, 255), 0.0f, 1.0f, rgba(0, 170, 170, 255)},
+        {"opacity 0 is transparent black", rgba(255, 255, 255, 255), 1.3f, 0.0f, rgba(0, 0, 0, 0)},
+        {"opacity premultiplies and becomes alpha", rgba(255, 255, 255, 17), 1.0f, 0.5f, rgba(128, 128, 128, 128)},
+        {"grey is on the axis and does not turn", rgba(90, 90, 90, 255), 1.7f, 1.0f, rgba(90, 90, 90, 255)},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t fast = 0, ref = 0;
+        hueRotation(&c.in, &fast, 1, c.hue, c.opacity);
+        hueRotationReference(&c.in, &ref, 1, c.hue, c.opacity);
+        EXPECT_EQ(ref, c.expected) << c.what;
+        EXPECT_EQ(fast, c.expected) << c.what;
+    }
+}
+
+TEST_P(EachIsa, ScreenBlendCases)
+{
+    const auto photos = gputest::randomPixels(257, 9);
+    std::vector<std::uint32_t> white(photos.size(), 0xFFFFFFFFu), black(photos.size(), rgba(0, 0, 0, 0));
+    std::vector<std::uint32_t> out(photos.size());
+
+    screenBlend(white.data(), 0, photos.data(), 0, out.data(), int(out.size()));
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint32_t p) { return p == 0xFFFFFFFFu; }))
+        << "white light gives white";
+
+    screenBlend(black.data(), 0, photos.data(), 0, out.data(), int(out.size()));
+    EXPECT_EQ(out, photos) << "transparent black light gives the photo";
+
+    // 1 - (1 - 0.5)(1 - 0.5) = 0.75 at 8 bits: 255 - round(127 * 127 / 255) = 192.
+    const std::uint32_t half = rgba(128, 128, 128, 128), other = rgba(128, 0, 255, 128);
+    std::uint32_t o = 0;
+    screenBlend(&half, 0, &other, 0, &o, 1);
+    EXPECT_EQ(o, rgba(192, 128, 255, 192));
+}
+
+} // namespace
