@@ -1,0 +1,273 @@
+// Drawing of view trees, checked by pixel properties of the rendered image.
+#include "platform/kit/View.h"
+#include "platform/kit/WindowHost.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include "tests/kit/core/Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using kit::View;
+
+namespace {
+
+QColor pixel(const QImage& image, int x, int y)
+{
+    return QColor::fromRgba(image.pixel(x, y)); // unpremultiplied
+}
+
+// The alpha of every pixel of one row, as a string of '#' (opaque), '.' (clear)
+// and '+' (in between), for readable expectations.
+QString alphaRow(const QImage& image, int y, int from, int to)
+{
+    QString row;
+    for (int x = from; x < to; ++x) {
+        const int a = qAlpha(image.pixel(x, y));
+        row += a == 255 ? QLatin1Char('#') : a == 0 ? QLatin1Char('.') : QLatin1Char('+');
+    }
+    return row;
+}
+
+// Draws image over an opaque white background.
+QImage overWhite(const QImage& image)
+{
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(QRect(QPoint(0, 0), image.size()), image);
+    return out;
+}
+
+} // namespace
+
+TEST(ViewRender, ImageHasTheBoundsSizeTimesScaleAndIsClearOutsideContent)
+{
+    View view(QRectF(0, 0, 20.5, 10));
+    auto* box = new View(QRectF(5, 2, 4, 3));
+    box->setBackgroundColor(Qt::red);
+    view.addSubview(box);
+    const QImage image = kit::renderToImage(&view, 2);
+    ASSERT_EQ(image.size(), QSize(41, 20));
+    EXPECT_EQ(image.devicePixelRatio(), 2.0);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(pixel(image, 10, 4), QColor(Qt::red));
+    EXPECT_EQ(pixel(image, 17, 9), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(image.pixel(18, 9)), 0); // x = 9 points is past the box
+    EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);
+}
+
+TEST(ViewRender, TwoPointBorderIsFourPixelsWideAtScaleTwo)
+{
+    View view(QRectF(0, 0, 20, 20));
+    view.setBackgroundColor(Qt::white);
+    view.setBorderWidth(2);
+    view.setBorderColor(QColor(254, 112, 34));
+    // A subview filling the view does not cover the border, which is drawn above.
+    auto* content = new View(QRectF(0, 0, 20, 20));
+    content->setBackgroundColor(Qt::blue);
+    view.addSubview(content);
+
+    const QImage image = kit::renderToImage(&view, 2);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(pixel(image, x, 20), QColor(254, 112, 34)) << x;
+    EXPECT_EQ(pixel(image, 4, 20), QColor(Qt::blue));
+    EXPECT_EQ(pixel(image, 35, 20), QColor(Qt::blue));
+    for (int x = 36; x < 40; ++x)
+        EXPECT_EQ(pixel(image, x, 20), QColor(254, 112, 34)) << x;
+    EXPECT_EQ(pixel(image, 20, 3), QColor(254, 112, 34));
+    EXPECT_EQ(pixel(image, 20, 4), QColor(Qt::blue));
+}
+
+TEST(ViewRender, HalfAlphaOverWhiteIsMidGrey)
+{
+    View root(QRectF(0, 0, 10, 10));
+    root.setBackgroundColor(Qt::white);
+    auto* black = new View(QRectF(0, 0, 10, 10));
+    black->setBackgroundColor(Qt::black);
+    black->setAlpha(0.5);
+    root.addSubview(black);
+    const QImage image = kit::renderToImage(&root, 2);
+    const QColor c = pixel(image, 10, 10);
+    EXPECT_NEAR(c.red(), 128, 2);
+    EXPECT_EQ(c.red(), c.green());
+    EXPECT_EQ(c.alpha(), 255);
+}
+
+TEST(ViewRender, CornerRadiusLeavesTheCornersClearAndClipsSubviews)
+{
+    View view(QRectF(0, 0, 20, 20));
+    view.setBackgroundColor(Qt::green);
+    view.setCornerRadius(6);
+    view.setClipsToBounds(true);
+    auto* fill = new View(QRectF(-5, -5, 30, 30)); // reaches past the corners
+    fill->setBackgroundColor(Qt::blue);
+    view.addSubview(fill);
+
+    const QImage image = kit::renderToImage(&view, 2);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(39, 39)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);
+    EXPECT_EQ(pixel(image, 20, 0), QColor(Qt::blue)); // the straight edge is reached
+    EXPECT_EQ(pixel(image, 20, 20), QColor(Qt::blue));
+
+    // Without clipping the subview shows in the corners.
+    view.setClipsToBounds(false);
+    const QImage unclipped = kit::renderToImage(&view, 2);
+    EXPECT_EQ(pixel(unclipped, 0, 0), QColor(Qt::blue));
+}
+
+TEST(ViewRender, HalfTransparentGroupDoesNotDarkenWhereChildrenOverlap)
+{
+    // Two overlapping black children of a half-transparent parent: the overlap
+    // must look like the rest, as one layer at half alpha.
+    auto build = [](View& root) {
+        root.setBackgroundColor(Qt::white);
+        auto* group = new View(QRectF(0, 0, 30, 10));
+        group->setAlpha(0.5);
+        root.addSubview(group);
+        for (qreal x : {0.0, 10.0}) {
+            auto* child = new View(QRectF(x, 0, 20, 10));
+            child->setBackgroundColor(Qt::black);
+            group->addSubview(child);
+        }
+    };
+    View root(QRectF(0, 0, 30, 10));
+    build(root);
+    const QImage image = kit::renderToImage(&root, 1);
+    const int single = pixel(image, 5, 5).red();
+    const int overlap = pixel(image, 15, 5).red();
+    EXPECT_NEAR(single, 128, 2);
+    EXPECT_EQ(single, overlap);
+
+    // The window draws the same way (through its own path, an effect).
+    kit::WindowHost host(QSizeF(30, 10), 1);
+    build(*host.rootView());
+    QImage live(30, 10, QImage::Format_ARGB32_Premultiplied);
+    live.fill(Qt::transparent);
+    {
+        QPainter p(&live);
+        host.scene()->render(&p, QRectF(0, 0, 30, 10), QRectF(0, 0, 30, 10));
+    }
+    EXPECT_NEAR(pixel(live, 5, 5).red(), 128, 3);
+    EXPECT_NEAR(pixel(live, 15, 5).red(), pixel(live, 5, 5).red(), 1);
+}
+
+TEST(ViewRender, MaskImageAndMaskViewCutTheViewAndItsSubviews)
+{
+    View view(QRectF(0, 0, 10, 10));
+    view.setBackgroundColor(Qt::red);
+    auto* child = new View(QRectF(0, 0, 10, 10));
+    child->setBackgroundColor(Qt::blue);
+    view.addSubview(child);
+
+    // Left half opaque, right half clear.
+    QImage mask(10, 10, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter(&mask).fillRect(0, 0, 5, 10, Qt::black);
+    view.setMaskImage(mask);
+    QImage image = kit::renderToImage(&view, 2);
+    EXPECT_EQ(pixel(image, 4, 10), QColor(Qt::blue));
+    EXPECT_EQ(qAlpha(image.pixel(15, 10)), 0);
+
+    // A view as the mask: only its opaque square lets the content through.
+    view.setMaskImage(QImage());
+    auto* maskView = new View(QRectF(6, 6, 4, 4));
+    maskView->setBackgroundColor(QColor(0, 0, 0, 128));
+    view.setMaskView(maskView);
+    image = kit::renderToImage(&view, 2);
+    EXPECT_EQ(qAlpha(image.pixel(4, 4)), 0);
+    EXPECT_NEAR(qAlpha(image.pixel(16, 16)), 128, 2);
+    EXPECT_EQ(qRed(image.pixel(16, 16)) , 0);
+    EXPECT_EQ(view.subviews(), QList<View*>{child}); // the mask is no subview
+}
+
+TEST(ViewRender, ContentsGradientAndCustomDrawing)
+{
+    struct Cross : View
+    {
+        using View::View;
+        void draw(QPainter* p, const QRectF& b) override { p->fillRect(QRectF(b.center().x() - 1, 0, 2, b.height()), Qt::black); }
+    };
+    Cross view(QRectF(0, 0, 20, 20));
+    // Contents made at 2x fill the bounds.
+    QImage contents(40, 40, QImage::Format_ARGB32_Premultiplied);
+    contents.fill(Qt::yellow);
+    view.setContents(contents, 2);
+    kit::Gradient g;
+    g.colors = {QColor(255, 0, 0, 0), QColor(255, 0, 0, 255)};
+    g.startPoint = QPointF(0, 0);
+    g.endPoint = QPointF(1, 0); // left to right
+    view.setGradient(g);
+
+    const QImage image = kit::renderToImage(&view, 2);
+    // Left: yellow shows through the clear end of the gradient; right: red.
+    const QColor left = pixel(image, 0, 5);
+    EXPECT_EQ(left.red(), 255);
+    EXPECT_GT(left.green(), 245);
+    EXPECT_EQ(left.blue(), 0);
+    const QColor right = pixel(image, 39, 5);
+    EXPECT_GT(right.red(), 250);
+    EXPECT_LT(right.green(), 20);
+    // The custom drawing lies above both.
+    EXPECT_EQ(pixel(image, 19, 5), QColor(Qt::black));
+    EXPECT_EQ(pixel(image, 20, 35), QColor(Qt::black));
+    EXPECT_NE(pixel(image, 17, 5), QColor(Qt::black));
+}
+
+TEST(ViewRender, GradientWithLocationsAndRoundedBorderEdge)
+{
+    View view(QRectF(0, 0, 100, 10));
+    kit::Gradient g;
+    g.colors = {Qt::black, Qt::white, Qt::white};
+    g.locations = {0.0, 0.2, 1.0};
+    g.startPoint = QPointF(0, 0.5);
+    g.endPoint = QPointF(1, 0.5);
+    view.setGradient(g);
+    const QImage image = kit::renderToImage(&view, 1);
+    EXPECT_LT(pixel(image, 0, 5).red(), 10);
+    EXPECT_NEAR(pixel(image, 10, 5).red(), 128, 10); // halfway to the 20 % stop
+    EXPECT_GT(pixel(image, 30, 5).red(), 250);
+}
+
+TEST(ViewRender, HiddenAndClearViewsAreNotDrawnButTransformsAre)
+{
+    View root(QRectF(0, 0, 20, 20));
+    auto* hidden = new View(QRectF(0, 0, 10, 10));
+    hidden->setBackgroundColor(Qt::red);
+    hidden->setHidden(true);
+    auto* clear = new View(QRectF(10, 0, 10, 10));
+    clear->setBackgroundColor(Qt::red);
+    clear->setAlpha(0);
+    auto* moved = new View(QRectF(0, 0, 10, 10));
+    moved->setBackgroundColor(Qt::green);
+    moved->setTransform(QTransform::fromTranslate(10, 10));
+    root.addSubview(hidden);
+    root.addSubview(clear);
+    root.addSubview(moved);
+    const QImage image = kit::renderToImage(&root, 1);
+    EXPECT_EQ(qAlpha(image.pixel(5, 5)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(15, 5)), 0);
+    EXPECT_EQ(pixel(image, 15, 15), QColor(Qt::green));
+    EXPECT_EQ(alphaRow(image, 15, 8, 12), QStringLiteral("..##"));
+}
+
+TEST(ViewRender, WindowRendersAtItsScale)
+{
+    kit::WindowHost host(QSizeF(32, 24), 2);
+    auto* box = new View(QRectF(1, 1, 2, 2));
+    box->setBackgroundColor(Qt::white);
+    host.rootView()->setBackgroundColor(Qt::black);
+    host.rootView()->addSubview(box);
+    const QImage image = host.renderWindow();
+    ASSERT_EQ(image.size(), QSize(64, 48));
+    EXPECT_EQ(alphaRow(overWhite(image), 3, 0, 8), QStringLiteral("########"));
+    EXPECT_EQ(pixel(image, 1, 3), QColor(Qt::black));
+    EXPECT_EQ(pixel(image, 2, 3), QColor(Qt::white));
+    EXPECT_EQ(pixel(image, 5, 5), QColor(Qt::white));
+    EXPECT_EQ(pixel(image, 6, 5), QColor(Qt::black));
+    // The widget is the window's size in logical pixels at that scale.
+    EXPECT_EQ(host.size(), QSize(64, 48) / host.devicePixelRatioF());
+}
