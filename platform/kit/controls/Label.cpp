@@ -1,0 +1,87 @@
+#include "platform/kit/controls/Label.h"
+
+#include <QPainter>
+
+namespace kit {
+
+Label::Label(const QRectF& frame) : View(frame)
+{
+    m_style.font.setPixelSize(17);
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
+
+Label::~Label() = default;
+
+void Label::setText(const QString& text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    setNeedsDisplay();
+}
+
+void Label::setFont(const QFont& font)
+{
+    m_style.font = font;
+    setNeedsDisplay();
+}
+
+void Label::setTextColor(const QColor& color)
+{
+    m_textColor = color;
+    setNeedsDisplay();
+}
+
+void Label::setHighlightedTextColor(const QColor& color)
+{
+    m_highlightedTextColor = color;
+    setNeedsDisplay();
+}
+
+void Label::setHighlighted(bool highlighted)
+{
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment alignment)
+{
+    m_style.alignment = alignment;
+    setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int lines)
+{
+    m_style.numberOfLines = lines < 0 ? 0 : lines;
+    setNeedsDisplay();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode)
+{
+    m_style.lineBreak = mode;
+    setNeedsDisplay();
+}
+
+QSizeF Label::sizeThatFits(const QSizeF& size) const
+{
+    return measureText(m_text, m_style, m_style.numberOfLines == 1 ? 0 : size.width());
+}
+
+QSizeF Label::textSize(qreal width) const
+{
+    TextStyle unlimited = m_style;
+    unlimited.numberOfLines = 0;
+    return measureText(m_text, unlimited, width);
+}
+
+void Label::draw(QPainter* painter, const QRectF& rect)
+{
+    const QColor color = m_highlighted && m_highlightedTextColor.isValid() ? m_highlightedTextColor : m_textColor;
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    drawText(*painter, rect, m_text, m_style, color);
+}
+
+} // namespace kit
