@@ -39,7 +39,7 @@ bool colorPresent(const QColor& c) { return c.isValid(); }
 
 QSizeF pointSize(const QImage& image)
 {
-    return image.isNull() ? QSizeF() : QSizeF(image.size()) / image.devicePixelRatio();
+    return image.isNull() ? QSizeF(0, 0) : QSizeF(image.size()) / image.devicePixelRatio();
 }
 
 // A darker or paler copy for the touched and disabled looks.
@@ -147,7 +147,7 @@ QSizeF Button::titleSize() const
 {
     const QString title = currentTitle();
     if (title.isEmpty())
-        return QSizeF();
+        return QSizeF(0, 0);
     const QFontMetricsF metrics(m_titleFont);
     return QSizeF(std::ceil(metrics.horizontalAdvance(title)), std::ceil(metrics.height()));
 }

@@ -1,0 +1,152 @@
+#include "platform/kit/controls/TextView.h"
+
+#include "platform/kit/NotificationCenter.h"
+#include "platform/kit/WindowHost.h"
+#include "platform/kit/controls/Keyboard.h"
+
+#include <QGraphicsTextItem>
+#include <QInputMethodEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using kit::TextView;
+
+namespace {
+
+struct Keyboards {
+    Keyboards()
+    {
+        auto& center = kit::NotificationCenter::defaultCenter();
+        for (const char* name : {kit::kKeyboardWillShowNotification, kit::kKeyboardDidShowNotification,
+                                 kit::kKeyboardWillHideNotification, kit::kKeyboardDidHideNotification,
+                                 kit::kKeyboardDidChangeFrameNotification}) {
+            center.addObserver(this, name, nullptr, [this](const kit::Notification& n) {
+                names.append(n.name);
+                if (n.name == kit::kKeyboardDidChangeFrameNotification)
+                    endFrames.append(n.userInfo.value(kit::kKeyboardFrameEndKey).toRectF());
+            });
+        }
+    }
+    ~Keyboards() { kit::NotificationCenter::defaultCenter().removeObserver(this); }
+    QStringList names;
+    QList<QRectF> endFrames;
+};
+
+struct Typing : kit::TextViewDelegate {
+    int changes = 0;
+    int began = 0;
+    int ended = 0;
+    void didChange(TextView*) override { ++changes; }
+    void didBeginEditing(TextView*) override { ++began; }
+    void didEndEditing(TextView*) override { ++ended; }
+};
+
+// Text as an input method commits it.
+void commit(TextView& view, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    view.textItem()->scene()->sendEvent(view.textItem(), &event);
+}
+
+} // namespace
+
+TEST(TextViewEditing, TypedTextReachesTheDelegateAndProgrammaticTextDoesNot)
+{
+    kit::WindowHost host(QSizeF(320, 480), 1);
+    auto* view = new TextView(QRectF(0, 40, 320, 200));
+    host.rootView()->addSubview(view);
+    Typing typing;
+    int handled = 0;
+    view->setDelegate(&typing);
+    view->setTextChangedHandler([&](TextView*) { ++handled; });
+
+    view->setText("Hello");
+    EXPECT_EQ(view->text(), "Hello");
+    EXPECT_EQ(typing.changes, 0);
+
+    ASSERT_TRUE(view->becomeFirstResponder());
+    EXPECT_EQ(typing.began, 1);
+    commit(*view, " World");
+    EXPECT_EQ(view->text(), "Hello World"); // typed at the end
+    EXPECT_GE(typing.changes, 1);
+    EXPECT_EQ(handled, typing.changes);
+    view->resignFirstResponder();
+    EXPECT_EQ(typing.ended, 1);
+    EXPECT_FALSE(view->isFirstResponder());
+}
+
+TEST(TextViewEditing, FontColourAndAlignmentApplyToAllTheText)
+{
+    TextView view(QRectF(0, 0, 320, 200));
+    view.setText("caption");
+    QFont f;
+    f.setPixelSize(36);
+    view.setFont(f);
+    view.setTextColor(Qt::red);
+    view.setTextAlignment(kit::TextAlignment::Center);
+    QTextCursor c(view.textItem()->document());
+    c.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(c.charFormat().font().pixelSize(), 36);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(c.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(view.font().pixelSize(), 36);
+}
+
+TEST(TextViewKeyboard, FirstResponderBringsTheKeyboardAndResigningTakesItAway)
+{
+    kit::WindowHost host(QSizeF(320, 568), 1);
+    auto* a = new TextView(QRectF(0, 0, 320, 100));
+    auto* b = new TextView(QRectF(0, 100, 320, 100));
+    host.rootView()->addSubview(a);
+    host.rootView()->addSubview(b);
+    Keyboards keyboards;
+
+    a->becomeFirstResponder();
+    EXPECT_TRUE(kit::Keyboard::isVisible());
+    EXPECT_EQ(keyboards.names, (QStringList{kit::kKeyboardWillShowNotification, kit::kKeyboardDidChangeFrameNotification,
+                                            kit::kKeyboardDidShowNotification}));
+    // On the desktop nothing covers the window: a keyboard of no height at its bottom.
+    ASSERT_EQ(keyboards.endFrames.size(), 1);
+    EXPECT_EQ(keyboards.endFrames[0], QRectF(0, 568, 320, 0));
+
+    // Moving the focus to another text view keeps the keyboard up.
+    keyboards.names.clear();
+    b->becomeFirstResponder();
+    EXPECT_TRUE(b->isFirstResponder());
+    EXPECT_FALSE(a->isFirstResponder());
+    EXPECT_TRUE(keyboards.names.isEmpty());
+
+    b->resignFirstResponder();
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_EQ(keyboards.names, (QStringList{kit::kKeyboardWillHideNotification, kit::kKeyboardDidChangeFrameNotification,
+                                            kit::kKeyboardDidHideNotification}));
+}
+
+TEST(TextViewKeyboard, AnEmulatedHeightDescribesAPhoneKeyboard)
+{
+    kit::WindowHost host(QSizeF(320, 480), 1);
+    auto* view = new TextView(QRectF(0, 0, 320, 100));
+    host.rootView()->addSubview(view);
+    Keyboards keyboards;
+    kit::Keyboard::setEmulatedHeight(216);
+    view->becomeFirstResponder();
+    kit::Keyboard::setEmulatedHeight(0);
+    ASSERT_EQ(keyboards.endFrames.size(), 1);
+    EXPECT_EQ(keyboards.endFrames[0], QRectF(0, 264, 320, 216));
+    view->resignFirstResponder();
+    // Deleting the first responder takes the keyboard down too.
+    view->becomeFirstResponder();
+    delete view;
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+}
+
+TEST(TextViewEditing, NotEditableTakesNoFocus)
+{
+    TextView view(QRectF(0, 0, 100, 100));
+    view.setEditable(false);
+    EXPECT_FALSE(view.becomeFirstResponder());
+    EXPECT_FALSE(view.isFirstResponder());
+    EXPECT_FALSE(view.acceptsNativeMouseEvents());
+}
