@@ -1,0 +1,53 @@
+#pragma once
+// The preview area: shows the frames of the stage connected to its sink,
+// scaled to fit its bounds with the aspect ratio kept, on black. Frames arrive
+// on the main thread and are drawn at the next repaint; a frame that already
+// has the view's pixel size is drawn without rescaling.
+//
+// The view belongs to the view hierarchy while the pipeline holds its targets
+// strongly, so the pipeline connects to a small sink object (sink()) that
+// forwards frames to the view for as long as the view exists.
+#include "platform/gpu/PreviewSink.h"
+#include "platform/kit/View.h"
+#include <QImage>
+#include <functional>
+#include <memory>
+
+class PreviewView : public kit::View
+{
+    Q_OBJECT
+public:
+    explicit PreviewView(const QRectF& frame = QRectF());
+    ~PreviewView() override;
+
+    // Connect stages to this: blendFilter->addTarget(captureView->sink()).
+    std::shared_ptr<gpu::PreviewSink> sink() const;
+
+    // The last frame received (null before the first).
+    QImage currentFrame() const { return m_frame; }
+    int framesReceived() const { return m_framesReceived; }
+    int framesPainted() const { return m_framesPainted; }
+
+    // Called once for each frame received, after it has been stored and a
+    // repaint asked for (benchmarks and start-up reporting).
+    void setFrameObserver(std::function<void(const QImage&)> observer) { m_observer = std::move(observer); }
+    // Called after a frame has been drawn by a repaint.
+    void setPaintObserver(std::function<void()> observer) { m_paintObserver = std::move(observer); }
+
+    // Where a frame of the given pixel size is drawn, in points.
+    QRectF frameRect(QSize framePixels) const;
+
+    void draw(QPainter* painter, const QRectF& bounds) override;
+
+    // Main thread: takes a finished frame.
+    void presentFrame(const QImage& frame);
+
+private:
+    class Sink;
+    std::shared_ptr<Sink> m_sink;
+    QImage m_frame;
+    int m_framesReceived = 0;
+    int m_framesPainted = 0;
+    std::function<void(const QImage&)> m_observer;
+    std::function<void()> m_paintObserver;
+};
