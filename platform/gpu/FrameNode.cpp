@@ -31,7 +31,21 @@ void FrameNode::setImage(QImage image)
     m_image = std::move(image);
 }
 
+std::shared_ptr<const void> FrameNode::derived(int key,
+                                               const std::function<std::shared_ptr<const void>()>& make) const
+{
+    std::lock_guard lock(m_derivedMutex);
+    for (const auto& [k, value] : m_derived)
+        if (k == key)
+            return value;
+    std::shared_ptr<const void> value = make();
+    m_derived.emplace_back(key, value);
+    return value;
+}
+
 namespace {
+
+enum DerivedKey { kPreparedLookupTable = 1 };
 
 class ImageNode final : public FrameNode {
 public:
@@ -98,12 +112,16 @@ public:
         const auto* t = reinterpret_cast<const std::uint32_t*>(table.constBits());
         const int stride = int(table.bytesPerLine() / 4);
         const bool standard = table.width() == 512 && table.height() == 512;
+        std::shared_ptr<const kernels::LookupTable> prepared;
+        if (standard)
+            prepared = std::static_pointer_cast<const kernels::LookupTable>(tableNode.derived(
+                kPreparedLookupTable, [&] { return std::make_shared<const kernels::LookupTable>(t, stride); }));
         const int w = size().width();
         for (int y = 0; y < y1 - y0; ++y) {
             const std::uint32_t* src = in[0].data + std::ptrdiff_t(y) * in[0].stride;
             std::uint32_t* dst = out + std::ptrdiff_t(y) * outStride;
-            if (standard)
-                kernels::lookup(src, in[0].alphaOr, t, stride, tableNode.alphaOr(), dst, w);
+            if (prepared)
+                kernels::lookup(src, in[0].alphaOr, *prepared, dst, w);
             else
                 kernels::lookupReference(src, in[0].alphaOr, t, table.width(), table.height(), stride,
                                          tableNode.alphaOr(), dst, w);

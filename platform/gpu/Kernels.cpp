@@ -331,57 +331,121 @@ void lookupSse2(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t
     }
 }
 
-// Two pixels per 256-bit vector, one in each 128-bit lane.
-__attribute__((target("avx2"))) inline __m256i loadPairs(const std::uint32_t* a, const std::uint32_t* b)
+#endif
+
+// Per-level tables for the neighbourhood form: red gives the column and the x weights
+// as unsigned bytes (w0, w1) repeated, green the row offset and the y weights as
+// 16-bit pairs (255 - fy, fy), blue the two tiles' offsets and the blue weights.
+struct alignas(16) LevelVectors {
+    std::uint8_t wx[256][16];
+    std::int16_t wy[256][8];
+    float wb0[256][4];
+    float wb1[256][4];
+    std::int32_t column[256];
+    std::int32_t rowOffset[256];
+    std::int32_t tile1[256];
+    std::int32_t tile2[256];
+};
+
+const LevelVectors& levelVectors()
 {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
-                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), 1);
+    static const LevelVectors* vectors = [] {
+        auto* v = new LevelVectors{};
+        const LevelSplit& ls = levelSplit();
+        for (int n = 0; n < 256; ++n) {
+            const int i = ls.index[n], f = ls.weight[n];
+            for (int k = 0; k < 8; ++k) {
+                v->wx[n][2 * k] = std::uint8_t(255 - f);
+                v->wx[n][2 * k + 1] = std::uint8_t(f);
+            }
+            for (int k = 0; k < 4; ++k) {
+                v->wy[n][2 * k] = std::int16_t(255 - f);
+                v->wy[n][2 * k + 1] = std::int16_t(f);
+                v->wb0[n][k] = float(255 - f);
+                v->wb1[n][k] = float(f);
+            }
+            v->column[n] = i;
+            v->rowOffset[n] = i * 512;
+            auto tileOffset = [](int t) { return (t >> 3) * 64 * 512 + (t & 7) * 64; };
+            v->tile1[n] = tileOffset(i);
+            v->tile2[n] = tileOffset(i + 1);
+        }
+        return v;
+    }();
+    return *vectors;
 }
 
-__attribute__((target("avx2"))) inline __m256 lerpPairs(__m256i v, __m256i w)
+#if SUNVALE_GPU_X86
+// Texels are stored offset by -128 so that the unsigned-by-signed byte multiply-add
+// applies the x weights (up to 255) without overflow: w0 (t0 - 128) + w1 (t1 - 128)
+// = w0 t0 + w1 t1 - 128 * 255. The offset carries through the y and blue steps and
+// comes out as exactly -128 at the end.
+__attribute__((target("avx2"))) void lookupNeighbourhoods(const std::uint32_t* in, std::uint32_t inOr,
+                                                           const std::uint8_t* table, std::uint32_t* out,
+                                                           int count)
 {
-    const __m256i il =
-        _mm256_unpacklo_epi8(_mm256_unpacklo_epi8(v, _mm256_srli_epi64(v, 32)), _mm256_setzero_si256());
-    return _mm256_cvtepi32_ps(_mm256_madd_epi16(il, w));
+    const LevelVectors& lv = levelVectors();
+    const __m128 scale = _mm_set1_ps(float(1.0 / (255.0 * 255.0 * 255.0)));
+    const __m128 offset = _mm_set1_ps(128.0f);
+    const auto* q = reinterpret_cast<const __m128i*>(table);
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t p = in[i] | inOr;
+        const unsigned r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
+        const std::int32_t base = lv.column[r] + lv.rowOffset[g];
+        const __m128i wx = _mm_load_si128(reinterpret_cast<const __m128i*>(lv.wx[r]));
+        const __m128i wy = _mm_load_si128(reinterpret_cast<const __m128i*>(lv.wy[g]));
+        const __m128i s1 = _mm_madd_epi16(_mm_maddubs_epi16(wx, _mm_load_si128(q + base + lv.tile1[b])), wy);
+        const __m128i s2 = _mm_madd_epi16(_mm_maddubs_epi16(wx, _mm_load_si128(q + base + lv.tile2[b])), wy);
+        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s1), _mm_load_ps(lv.wb0[b])),
+                              _mm_mul_ps(_mm_cvtepi32_ps(s2), _mm_load_ps(lv.wb1[b])));
+        v = _mm_add_ps(_mm_mul_ps(v, scale), offset);
+        const __m128i o = _mm_cvtps_epi32(v);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(o, o), o);
+        out[i] = (std::uint32_t(_mm_cvtsi128_si32(packed)) & 0x00FFFFFFu) | (p & 0xFF000000u);
+    }
 }
 
-__attribute__((target("avx2"))) void lookupAvx2(const std::uint32_t* in, std::uint32_t inOr,
-                                                 const std::uint32_t* table, int stride, std::uint32_t* out,
-                                                 int count)
+__attribute__((target("avx2"))) inline __m256i loadTwo(const void* a, const void* b)
 {
-    const LevelSplit& ls = levelSplit();
-    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(static_cast<const __m128i*>(a))),
+                                   _mm_load_si128(static_cast<const __m128i*>(b)), 1);
+}
+
+__attribute__((target("avx2"))) inline __m256 loadTwoPs(const float* a, const float* b)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(a)), _mm_load_ps(b), 1);
+}
+
+// Two pixels at a time, one in each 128-bit lane.
+__attribute__((target("avx2"))) void lookupNeighbourhoodsWide(const std::uint32_t* in, std::uint32_t inOr,
+                                                               const std::uint8_t* table, std::uint32_t* out,
+                                                               int count)
+{
+    const LevelVectors& lv = levelVectors();
     const __m256 scale = _mm256_set1_ps(float(1.0 / (255.0 * 255.0 * 255.0)));
+    const __m256 offset = _mm256_set1_ps(128.0f);
+    const auto* q = reinterpret_cast<const __m128i*>(table);
     int i = 0;
     for (; i + 2 <= count; i += 2) {
-        const std::uint32_t pa = in[i] | inOr, pb = in[i + 1] | inOr;
-        const int ra = int(pa & 0xFF), ga = int((pa >> 8) & 0xFF), ba = int((pa >> 16) & 0xFF);
-        const int rb = int(pb & 0xFF), gb = int((pb >> 8) & 0xFF), bb = int((pb >> 16) & 0xFF);
-        const int xa = ls.index[ra], fxa = ls.weight[ra], ya = ls.index[ga], fya = ls.weight[ga];
-        const int xb = ls.index[rb], fxb = ls.weight[rb], yb = ls.index[gb], fyb = ls.weight[gb];
-        const int tia = ls.index[ba], fba = ls.weight[ba], tib = ls.index[bb], fbb = ls.weight[bb];
-        const std::uint32_t* a1 = tileTexel(table, stride, tia, xa, ya);
-        const std::uint32_t* a2 = tileTexel(table, stride, tia + 1, xa, ya);
-        const std::uint32_t* b1 = tileTexel(table, stride, tib, xb, yb);
-        const std::uint32_t* b2 = tileTexel(table, stride, tib + 1, xb, yb);
-        const int wxa = int((std::uint32_t(fxa) << 16) | std::uint32_t(255 - fxa));
-        const int wxb = int((std::uint32_t(fxb) << 16) | std::uint32_t(255 - fxb));
-        const __m256i wx = _mm256_setr_epi32(wxa, wxa, wxa, wxa, wxb, wxb, wxb, wxb);
-        const __m256 wy0 = _mm256_setr_m128(_mm_set1_ps(float(255 - fya)), _mm_set1_ps(float(255 - fyb)));
-        const __m256 wy1 = _mm256_setr_m128(_mm_set1_ps(float(fya)), _mm_set1_ps(float(fyb)));
-        const __m256 wb0 = _mm256_setr_m128(_mm_set1_ps(float(255 - fba)), _mm_set1_ps(float(255 - fbb)));
-        const __m256 wb1 = _mm256_setr_m128(_mm_set1_ps(float(fba)), _mm_set1_ps(float(fbb)));
-        const __m256 s1 = _mm256_add_ps(_mm256_mul_ps(lerpPairs(loadPairs(a1, b1), wx), wy0),
-                                        _mm256_mul_ps(lerpPairs(loadPairs(a1 + stride, b1 + stride), wx), wy1));
-        const __m256 s2 = _mm256_add_ps(_mm256_mul_ps(lerpPairs(loadPairs(a2, b2), wx), wy0),
-                                        _mm256_mul_ps(lerpPairs(loadPairs(a2 + stride, b2 + stride), wx), wy1));
-        const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(s1, wb0), _mm256_mul_ps(s2, wb1)), scale);
-        const __m256i q = _mm256_cvtps_epi32(v);
-        const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(q, q), zero);
-        out[i] = (std::uint32_t(_mm256_extract_epi32(packed, 0)) & 0x00FFFFFFu) | (pa & 0xFF000000u);
-        out[i + 1] = (std::uint32_t(_mm256_extract_epi32(packed, 4)) & 0x00FFFFFFu) | (pb & 0xFF000000u);
+        const std::uint32_t p0 = in[i] | inOr, p1 = in[i + 1] | inOr;
+        const unsigned r0 = p0 & 0xFF, g0 = (p0 >> 8) & 0xFF, b0 = (p0 >> 16) & 0xFF;
+        const unsigned r1 = p1 & 0xFF, g1 = (p1 >> 8) & 0xFF, b1 = (p1 >> 16) & 0xFF;
+        const std::int32_t base0 = lv.column[r0] + lv.rowOffset[g0], base1 = lv.column[r1] + lv.rowOffset[g1];
+        const __m256i wx = loadTwo(lv.wx[r0], lv.wx[r1]);
+        const __m256i wy = loadTwo(lv.wy[g0], lv.wy[g1]);
+        const __m256i t1 = loadTwo(q + base0 + lv.tile1[b0], q + base1 + lv.tile1[b1]);
+        const __m256i t2 = loadTwo(q + base0 + lv.tile2[b0], q + base1 + lv.tile2[b1]);
+        const __m256i s1 = _mm256_madd_epi16(_mm256_maddubs_epi16(wx, t1), wy);
+        const __m256i s2 = _mm256_madd_epi16(_mm256_maddubs_epi16(wx, t2), wy);
+        __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(s1), loadTwoPs(lv.wb0[b0], lv.wb0[b1])),
+                                 _mm256_mul_ps(_mm256_cvtepi32_ps(s2), loadTwoPs(lv.wb1[b0], lv.wb1[b1])));
+        v = _mm256_add_ps(_mm256_mul_ps(v, scale), offset);
+        const __m256i o = _mm256_cvtps_epi32(v);
+        const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(o, o), o);
+        out[i] = (std::uint32_t(_mm256_extract_epi32(packed, 0)) & 0x00FFFFFFu) | (p0 & 0xFF000000u);
+        out[i + 1] = (std::uint32_t(_mm256_extract_epi32(packed, 4)) & 0x00FFFFFFu) | (p1 & 0xFF000000u);
     }
-    lookupSse2(in + i, inOr, table, stride, out + i, count - i);
+    lookupNeighbourhoods(in + i, inOr, table, out + i, count - i);
 }
 #endif
 
@@ -590,20 +654,59 @@ void screenBlendReference(const std::uint32_t* a, std::uint32_t aOr, const std::
     }
 }
 
+struct LookupTable::Prepared {
+    struct alignas(16) Entry {
+        std::uint8_t bytes[16];
+    };
+    std::vector<Entry> entries;
+};
+
+LookupTable::LookupTable(const std::uint32_t* texels, int stride) : m_texels(texels), m_stride(stride) {}
+
+LookupTable::~LookupTable() = default;
+
+const std::uint8_t* LookupTable::neighbourhoods() const
+{
+    std::call_once(m_once, [this] {
+        auto prepared = std::make_unique<Prepared>();
+        prepared->entries.resize(512 * 512);
+        for (int y = 0; y < 512; ++y) {
+            const std::uint32_t* row0 = m_texels + std::ptrdiff_t(y) * m_stride;
+            const std::uint32_t* row1 = m_texels + std::ptrdiff_t(std::min(y + 1, 511)) * m_stride;
+            for (int x = 0; x < 512; ++x) {
+                const int x1 = std::min(x + 1, 511);
+                const std::uint32_t t[4] = {row0[x], row0[x1], row1[x], row1[x1]};
+                std::uint8_t* e = prepared->entries[std::size_t(y) * 512 + std::size_t(x)].bytes;
+                for (int c = 0; c < 4; ++c)
+                    for (int k = 0; k < 4; ++k)
+                        e[4 * c + k] = std::uint8_t(channel(t[k], c) ^ 0x80u);
+            }
+        }
+        m_prepared = std::move(prepared);
+    });
+    return m_prepared->entries.front().bytes;
+}
+
+void lookup(const std::uint32_t* in, std::uint32_t inOr, const LookupTable& table, std::uint32_t* out, int count)
+{
+    switch (activeIsa()) {
+#if SUNVALE_GPU_X86
+    case Isa::Avx2:
+        return lookupNeighbourhoodsWide(in, inOr, table.neighbourhoods(), out, count);
+    case Isa::Sse2:
+        return lookupSse2(in, inOr, table.texels(), table.stride(), out, count);
+#endif
+    default:
+        return lookupFixedScalar(in, inOr, table.texels(), table.stride(), out, count);
+    }
+}
+
 void lookup(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t* table, int tableStride,
             std::uint32_t tableOr, std::uint32_t* out, int count)
 {
     (void)tableOr; // the table's alpha is never read: the output keeps the input's
-    switch (activeIsa()) {
-#if SUNVALE_GPU_X86
-    case Isa::Avx2:
-        return lookupAvx2(in, inOr, table, tableStride, out, count);
-    case Isa::Sse2:
-        return lookupSse2(in, inOr, table, tableStride, out, count);
-#endif
-    default:
-        return lookupFixedScalar(in, inOr, table, tableStride, out, count);
-    }
+    const LookupTable prepared(table, tableStride);
+    lookup(in, inOr, prepared, out, count);
 }
 
 void lookupReference(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t* table, int tableWidth,

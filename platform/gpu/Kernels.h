@@ -5,6 +5,8 @@
 // (R in the lowest byte). `alphaOr` arguments are ORed into input pixels, so images
 // without alpha (RGBX8888) read as opaque whatever their padding byte holds.
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace gpu::kernels {
 
@@ -23,10 +25,36 @@ void screenBlend(const std::uint32_t* a, std::uint32_t aOr, const std::uint32_t*
 void screenBlendReference(const std::uint32_t* a, std::uint32_t aOr, const std::uint32_t* b, std::uint32_t bOr,
                           std::uint32_t* out, int count);
 
-// Colour lookup through a table image of 8 x 8 tiles (see LookupStage). `table` is
-// the table's first row, `tableStride` its row length in pixels. The fast forms need
-// a 512 x 512 table; the reference samples a table of any size at the normalised
-// coordinates of the stated arithmetic.
+// Colour lookup through a table image of 8 x 8 tiles (see LookupStage). The fast
+// forms need a 512 x 512 table; the reference samples a table of any size at the
+// normalised coordinates of the stated arithmetic.
+//
+// A table prepared once for the fast forms: besides the texels (not copied: they must
+// outlive this object) it holds, built on first use, each texel's 2 x 2 neighbourhood
+// interleaved per channel, so that one load and two multiply-adds interpolate red
+// and green.
+class LookupTable {
+public:
+    LookupTable(const std::uint32_t* texels, int stride);
+    ~LookupTable();
+    LookupTable(const LookupTable&) = delete;
+    LookupTable& operator=(const LookupTable&) = delete;
+
+    const std::uint32_t* texels() const { return m_texels; }
+    int stride() const { return m_stride; }
+    // 512 * 512 entries of 16 bytes.
+    const std::uint8_t* neighbourhoods() const;
+
+private:
+    struct Prepared;
+    const std::uint32_t* m_texels;
+    int m_stride;
+    mutable std::once_flag m_once;
+    mutable std::unique_ptr<Prepared> m_prepared;
+};
+
+void lookup(const std::uint32_t* in, std::uint32_t inOr, const LookupTable& table, std::uint32_t* out, int count);
+// The same for one-off use: prepares the table on every call.
 void lookup(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t* table, int tableStride,
             std::uint32_t tableOr, std::uint32_t* out, int count);
 void lookupReference(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t* table, int tableWidth,

@@ -122,6 +122,9 @@ public:
     // Passes that have read this recipe without keeping its pixels.
     int pulls = 0;
 
+    // Data derived from this frame's pixels, made once by `make` and kept with them.
+    std::shared_ptr<const void> derived(int key, const std::function<std::shared_ptr<const void>()>& make) const;
+
     // Computes rows [y0, y1) into `out` (row stride `outStride` pixels). `in` holds
     // one entry per row input, pointing at row y0.
     virtual void compute(int y0, int y1, const RowInput* in, std::uint32_t* out, int outStride) const = 0;
@@ -136,6 +139,8 @@ private:
     bool m_live;
     QImage m_image;
     std::uint32_t m_alphaOr = 0;
+    mutable std::mutex m_derivedMutex;
+    mutable std::vector<std::pair<int, std::shared_ptr<const void>>> m_derived;
 };
 
 // A materialised frame over `image` (RGBA8888 or RGBX8888), shared without copying.

@@ -1,0 +1,251 @@
+// Pipeline benchmarks. Targets are for two cores: run as
+//   taskset -c 0,1 bench_gpu
+// EditRefresh: one edit-mode refresh (submit light, photo, table; one blended frame
+// handed to a preview sink) at preview sizes; targets 1.5 ms at 640 and 6 ms at 1336.
+// Export: the three stages over 3000 x 3000 inputs read back as one picture; target a
+// few tens of ms, with peak memory of at most three frames (photo source, light
+// source, blend output): the counters report the peak in frames.
+// Kernels: each kernel per instruction set, and the export's light resize against
+// Qt's smooth scaling.
+#include "platform/gpu/Kernels.h"
+#include "platform/gpu/Pipeline.h"
+#include "platform/gpu/PreviewSink.h"
+#include "platform/gpu/Resize.h"
+#include "platform/gpu/Sources.h"
+#include "platform/gpu/Stages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QImage>
+
+#include <atomic>
+#include <random>
+
+namespace {
+
+QImage randomImage(int w, int h, unsigned seed, QImage::Format format = QImage::Format_RGBX8888)
+{
+    QImage img(w, h, format);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = rng() | 0xFF000000u;
+    }
+    return img;
+}
+
+// A smooth picture: photos and lights are mostly gradients, which keeps table reads
+// as local as they are in real use.
+QImage smoothImage(int w, int h, int phase)
+{
+    QImage img(w, h, QImage::Format_RGBX8888);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t r = std::uint32_t((x * 255) / std::max(1, w - 1));
+            const std::uint32_t g = std::uint32_t((y * 255) / std::max(1, h - 1));
+            const std::uint32_t b = std::uint32_t(((x + y + phase) * 255) / std::max(1, w + h - 2)) & 0xFF;
+            row[x] = r | (g << 8) | (b << 16) | 0xFF000000u;
+        }
+    }
+    return img;
+}
+
+QImage lookupTable()
+{
+    QImage t = randomImage(512, 512, 7);
+    return t;
+}
+
+class NullSink : public gpu::PreviewSink {
+public:
+    void presentFrame(const QImage&) override {}
+};
+
+class FrameCounter : public gpu::Target {
+public:
+    std::atomic<int> frames{0};
+
+protected:
+    void receiveFrame(const gpu::Frame&, int) override { ++frames; }
+};
+
+void BM_EditRefresh(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    auto& pipeline = gpu::Pipeline::shared();
+    const int defaultThreads = pipeline.workerThreads();
+    if (state.range(1) > 0)
+        pipeline.setWorkerThreads(int(state.range(1)));
+    auto light = gpu::StillImageSource::create(smoothImage(side, side, 0));
+    auto photo = gpu::StillImageSource::create(smoothImage(side, side, 97));
+    auto table = gpu::StillImageSource::create(lookupTable());
+    auto hue = std::make_shared<gpu::ShaderStage>(gpu::programs::hueRotation());
+    hue->setFloat("hueAdjust", 1.3f);
+    hue->setFloat("opacity", 0.8f);
+    auto lookup = std::make_shared<gpu::LookupStage>();
+    auto blend = std::make_shared<gpu::ScreenBlendStage>();
+    auto sink = std::make_shared<NullSink>();
+    auto counter = std::make_shared<FrameCounter>();
+    light->addTarget(hue);
+    photo->addTarget(lookup);
+    table->addTarget(lookup, 1);
+    hue->addTarget(blend);
+    lookup->addTarget(blend);
+    blend->addTarget(sink);
+    blend->addTarget(counter);
+    for (auto _ : state) {
+        light->processImage();
+        photo->processImage();
+        table->processImage();
+        pipeline.waitUntilIdle();
+    }
+    if (counter->frames != int(state.iterations()))
+        state.SkipWithError("not one blended frame per refresh");
+    state.counters["threads"] = pipeline.workerThreads();
+    pipeline.setWorkerThreads(defaultThreads);
+}
+// Second argument: worker threads (0: the default, the CPUs this process may use).
+BENCHMARK(BM_EditRefresh)
+    ->Args({640, 0})
+    ->Args({1336, 0})
+    ->Args({640, 1})
+    ->Args({1336, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+long statusKb(const char* key)
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void BM_Export(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const double frameKb = double(side) * side * 4 / 1024;
+    double peakFrames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The export hands over its decoded photo and its turned light: two frames.
+        QImage lightImage = smoothImage(side, side, 0);
+        QImage photoImage = smoothImage(side, side, 97);
+        resetPeak();
+        const long before = statusKb("VmRSS:");
+        state.ResumeTiming();
+
+        auto light = gpu::StillImageSource::create(std::move(lightImage));
+        auto photo = gpu::StillImageSource::create(std::move(photoImage));
+        auto table = gpu::StillImageSource::create(lookupTable());
+        auto hue = std::make_shared<gpu::ShaderStage>(gpu::programs::hueRotation());
+        hue->setFloat("hueAdjust", 0.7f);
+        hue->setFloat("opacity", 0.9f);
+        auto lookup = std::make_shared<gpu::LookupStage>();
+        table->addTarget(lookup, 1);
+        table->processImage();
+        light->addTarget(hue);
+        photo->addTarget(lookup);
+        auto blend = std::make_shared<gpu::ScreenBlendStage>();
+        hue->addTarget(blend);
+        lookup->addTarget(blend);
+        light->processImage();
+        photo->processImage();
+        QImage out = blend->readBack();
+        benchmark::DoNotOptimize(out.constBits());
+
+        state.PauseTiming();
+        const long peak = statusKb("VmHWM:");
+        if (before > 0 && peak > 0)
+            peakFrames = std::max(peakFrames, 2.0 + double(peak - before) / frameKb);
+        if (out.size() != QSize(side, side))
+            state.SkipWithError("wrong output size");
+        state.ResumeTiming();
+    }
+    state.counters["peak_frames"] = peakFrames;
+}
+BENCHMARK(BM_Export)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// Kernels alone over a 1336 x 1336 frame on one thread, per instruction set.
+void BM_Kernel(benchmark::State& state)
+{
+    const auto isa = gpu::kernels::Isa(state.range(0));
+    const int kernel = int(state.range(1));
+    gpu::kernels::forceIsa(isa);
+    if (gpu::kernels::activeIsa() != isa) {
+        state.SkipWithError("instruction set not available");
+        gpu::kernels::forceIsa(gpu::kernels::Isa::Avx2);
+        return;
+    }
+    constexpr int n = 1336 * 1336;
+    const QImage a = randomImage(1336, 1336, 1), b = smoothImage(1336, 1336, 3), t = lookupTable();
+    std::vector<std::uint32_t> out(n);
+    const gpu::kernels::LookupTable prepared(reinterpret_cast<const std::uint32_t*>(t.constBits()), 512);
+    const auto* pa = reinterpret_cast<const std::uint32_t*>(a.constBits());
+    const auto* pb = reinterpret_cast<const std::uint32_t*>(b.constBits());
+    for (auto _ : state) {
+        switch (kernel) {
+        case 0:
+            gpu::kernels::screenBlend(pa, 0, pb, 0, out.data(), n);
+            break;
+        case 1:
+            gpu::kernels::hueRotation(pa, out.data(), n, 1.4f, 0.8f);
+            break;
+        case 2:
+            gpu::kernels::lookup(pb, 0, prepared, out.data(), n);
+            break;
+        case 3:
+            gpu::kernels::lookup(pa, 0, prepared, out.data(), n);
+            break;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    gpu::kernels::forceIsa(gpu::kernels::Isa::Avx2);
+    static const char* names[] = {"blend", "hue", "lookup(smooth)", "lookup(random)"};
+    state.SetLabel(std::string(names[kernel]) + " " + gpu::kernels::isaName(isa) + ", one thread");
+    state.counters["ns/px"] = benchmark::Counter(double(n) * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Kernel)
+    ->ArgsProduct({{int(gpu::kernels::Isa::Scalar), int(gpu::kernels::Isa::Sse2), int(gpu::kernels::Isa::Avx2)},
+                   {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ResizeLight(benchmark::State& state)
+{
+    const QImage light = smoothImage(1024, 1024, 5);
+    for (auto _ : state) {
+        QImage out = gpu::resizeBilinear(light, QSize(3000, 3000));
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    state.SetLabel("1024 -> 3000, rows split");
+}
+BENCHMARK(BM_ResizeLight)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ResizeLightQtSmooth(benchmark::State& state)
+{
+    const QImage light = smoothImage(1024, 1024, 5);
+    for (auto _ : state) {
+        QImage out = light.scaled(3000, 3000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    state.SetLabel("1024 -> 3000, QImage::scaled smooth (for comparison)");
+}
+BENCHMARK(BM_ResizeLightQtSmooth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
