@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QTimer>
+#include <QMetaObject>
+
+#include <vector>
 
 namespace kit {
 
@@ -26,6 +28,30 @@ ScreenController::~ScreenController()
     }
 }
 
+namespace {
+
+// Screens waiting to be released at the next turn of the event loop.
+std::vector<std::shared_ptr<ScreenController>>& graveyard()
+{
+    static std::vector<std::shared_ptr<ScreenController>> list;
+    return list;
+}
+
+bool g_flushQueued = false;
+
+void flushGraveyard()
+{
+    g_flushQueued = false;
+    // Moved out first: a released screen may release others.
+    while (!graveyard().empty()) {
+        std::vector<std::shared_ptr<ScreenController>> list = std::move(graveyard());
+        graveyard().clear();
+        list.clear();
+    }
+}
+
+} // namespace
+
 void ScreenController::releaseLater(std::shared_ptr<ScreenController> controller)
 {
     if (!controller)
@@ -33,7 +59,18 @@ void ScreenController::releaseLater(std::shared_ptr<ScreenController> controller
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
-    QTimer::singleShot(0, app, [keep = std::move(controller)]() mutable { keep.reset(); });
+    static const bool routine = [] {
+        // Screens still waiting when the application ends go while Qt is
+        // still whole, not with its event queue.
+        qAddPostRoutine(flushGraveyard);
+        return true;
+    }();
+    Q_UNUSED(routine);
+    graveyard().push_back(std::move(controller));
+    if (!g_flushQueued) {
+        g_flushQueued = true;
+        QMetaObject::invokeMethod(app, [] { flushGraveyard(); }, Qt::QueuedConnection);
+    }
 }
 
 View* ScreenController::view()
