@@ -14,11 +14,17 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kit {
 
 using detail::AnimatedProperty;
+
+namespace {
+// Larger turned pictures are drawn directly rather than kept.
+constexpr qint64 kMaxTurnedCachePixels = 4096 * 4096;
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Border: a child item above the subviews, as a layer border is drawn above
@@ -738,6 +744,8 @@ void View::setClipsToBounds(bool clips)
 void View::setContents(const QImage& image, qreal scale)
 {
     m_contents = image;
+    m_contentsCache = {};
+    m_turnedCache = {};
     if (!m_contents.isNull() && scale > 0)
         m_contents.setDevicePixelRatio(scale);
     update();
@@ -831,6 +839,7 @@ void View::paintBorder(QPainter* painter, const QRectF& bounds) const
 void View::paintLayer(QPainter* painter, const QRectF& bounds, const QColor& background)
 {
     const bool rounded = m_cornerRadius > 0;
+    const bool clipsRounded = rounded && m_clipsToBounds;
     painter->save();
     if (background.isValid() && background.alpha() > 0) {
         if (rounded) {
@@ -840,16 +849,8 @@ void View::paintLayer(QPainter* painter, const QRectF& bounds, const QColor& bac
             painter->fillRect(bounds, background);
         }
     }
-    // Contents, gradient and custom drawing stay inside the bounds, and inside
-    // the rounded corners when the view clips.
-    if (m_clipsToBounds && rounded)
-        painter->setClipPath(roundedPath(bounds), Qt::IntersectClip);
-    else
-        painter->setClipRect(bounds, Qt::IntersectClip);
-    if (!m_contents.isNull()) {
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter->drawImage(bounds, m_contents);
-    }
+    if (!m_contents.isNull())
+        paintContents(painter, bounds);
     if (!m_gradient.isEmpty()) {
         const QPointF a(bounds.x() + m_gradient.startPoint.x() * bounds.width(),
                         bounds.y() + m_gradient.startPoint.y() * bounds.height());
@@ -865,9 +866,113 @@ void View::paintLayer(QPainter* painter, const QRectF& bounds, const QColor& bac
         }
         if (colors.size() == 1)
             g.setColorAt(1.0, colors.first());
-        painter->fillRect(bounds, g);
+        if (clipsRounded) {
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->fillPath(roundedPath(bounds), g);
+        } else {
+            painter->fillRect(bounds, g);
+        }
     }
+    // Custom drawing stays inside the bounds, and inside the rounded corners
+    // when the view clips.
+    if (clipsRounded)
+        painter->setClipPath(roundedPath(bounds), Qt::IntersectClip);
+    else
+        painter->setClipRect(bounds, Qt::IntersectClip);
     draw(painter, bounds);
+    painter->restore();
+}
+
+void View::paintContents(QPainter* painter, const QRectF& bounds)
+{
+    const bool clipsRounded = m_cornerRadius > 0 && m_clipsToBounds;
+    // Where the view lands on whole device pixels without turning, draw a copy
+    // made at exactly that pixel size (with the rounded corners cut out) one to
+    // one: drawing through a clip path or with smooth scaling costs many times
+    // more than a plain copy.
+    const QTransform device = painter->deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+        const QRectF target = device.mapRect(bounds);
+        auto whole = [](qreal v) { return std::fabs(v - std::round(v)) < 0.01; };
+        const QSize pixels(int(std::lround(target.width())), int(std::lround(target.height())));
+        if (whole(target.x()) && whole(target.y()) && whole(target.width()) && whole(target.height()) &&
+            !pixels.isEmpty()) {
+            const QImage* image = &m_contents;
+            if (clipsRounded || m_contents.size() != pixels) {
+                const qreal radius = m_cornerRadius * device.m11();
+                if (m_contentsCache.key != m_contents.cacheKey() || m_contentsCache.image.size() != pixels ||
+                    m_contentsCache.radius != (clipsRounded ? radius : 0)) {
+                    m_contentsCache.key = m_contents.cacheKey();
+                    m_contentsCache.radius = clipsRounded ? radius : 0;
+                    QImage copy(pixels, QImage::Format_ARGB32_Premultiplied);
+                    copy.fill(Qt::transparent);
+                    QPainter cp(&copy);
+                    cp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                    cp.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), m_contents);
+                    if (clipsRounded) {
+                        QPainterPath outside;
+                        outside.addRect(QRectF(QPointF(0, 0), QSizeF(pixels)));
+                        QPainterPath inside;
+                        const qreal r = std::min({radius, pixels.width() / 2.0, pixels.height() / 2.0});
+                        inside.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixels)), r, r);
+                        cp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+                        cp.fillPath(outside.subtracted(inside), Qt::black);
+                    }
+                    cp.end();
+                    m_contentsCache.image = copy;
+                }
+                image = &m_contentsCache.image;
+            }
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter->drawImage(bounds, *image);
+            return;
+        }
+    }
+    if (device.type() <= QTransform::TxShear) {
+        // Turned: resampling is slow, so keep the resampled picture for as long
+        // as the view lands on the device at the same angle and scale, and copy
+        // it. A move by a fraction of a pixel reuses it at the nearest whole
+        // pixel (at most half a device pixel off).
+        const QRectF target = device.mapRect(bounds);
+        const QRect pixels = target.toAlignedRect();
+        auto fine = [](qreal v) { return std::round(v * 16384) / 16384; };
+        const std::array<qreal, 6> key{fine(device.m11()), fine(device.m12()), fine(device.m21()),
+                                       fine(device.m22()), bounds.width(), bounds.height()};
+        if (pixels.width() * qint64(pixels.height()) <= kMaxTurnedCachePixels) {
+            if (m_turnedCache.key != m_contents.cacheKey() || m_turnedCache.geometry != key ||
+                m_turnedCache.rounded != clipsRounded || m_turnedCache.radius != m_cornerRadius) {
+                m_turnedCache.key = m_contents.cacheKey();
+                m_turnedCache.geometry = key;
+                m_turnedCache.rounded = clipsRounded;
+                m_turnedCache.radius = m_cornerRadius;
+                m_turnedCache.origin = device.map(bounds.topLeft()) - QPointF(pixels.topLeft());
+                QImage copy(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+                copy.fill(Qt::transparent);
+                QPainter cp(&copy);
+                cp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                cp.setTransform(device * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+                if (clipsRounded)
+                    cp.setClipPath(roundedPath(bounds));
+                cp.drawImage(bounds, m_contents);
+                cp.end();
+                m_turnedCache.image = copy;
+            }
+            const QPointF at = device.map(bounds.topLeft()) - m_turnedCache.origin;
+            const qreal dpr = painter->device()->devicePixelRatioF();
+            QImage image = m_turnedCache.image;
+            image.setDevicePixelRatio(dpr);
+            painter->save();
+            painter->setWorldTransform(QTransform());
+            painter->drawImage(QPointF(std::round(at.x()), std::round(at.y())) / dpr, image);
+            painter->restore();
+            return;
+        }
+    }
+    painter->save();
+    if (clipsRounded)
+        painter->setClipPath(roundedPath(bounds), Qt::IntersectClip);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawImage(bounds, m_contents);
     painter->restore();
 }
 

@@ -24,6 +24,7 @@
 #include <QSizeF>
 #include <QTransform>
 
+#include <array>
 #include <memory>
 
 class QPainter;
@@ -290,6 +291,7 @@ private:
     bool hasMask() const { return !m_maskImage.isNull() || m_maskView != nullptr; }
     void paintMask(QPainter* painter, bool presentation);
     void paintBorder(QPainter* painter, const QRectF& bounds) const;
+    void paintContents(QPainter* painter, const QRectF& bounds);
     QPainterPath roundedPath(const QRectF& bounds) const;
     void notifyMaskOwner();
     static QTransform geometryTransform(const QPointF& center, const QRectF& bounds,
@@ -317,6 +319,21 @@ private:
     qreal m_borderWidth = 0;
     QColor m_borderColor = Qt::black;
     QImage m_contents;
+    struct ContentsCache
+    {
+        qint64 key = 0;
+        qreal radius = 0;
+        QImage image;
+    } m_contentsCache; // the contents at the device pixel size it was last drawn at
+    struct TurnedCache
+    {
+        qint64 key = 0;
+        std::array<qreal, 6> geometry{};
+        QPointF origin; // where the bounds' top-left fell within the first pixel
+        bool rounded = false;
+        qreal radius = 0;
+        QImage image;
+    } m_turnedCache; // the contents resampled for a turned device transform
     Gradient m_gradient;
     QImage m_maskImage;
     std::unique_ptr<View> m_maskView;

@@ -271,3 +271,52 @@ TEST(ViewRender, WindowRendersAtItsScale)
     // The widget is the window's size in logical pixels at that scale.
     EXPECT_EQ(host.size(), QSize(64, 48) / host.devicePixelRatioF());
 }
+
+TEST(ViewRender, RoundedContentsAndTurnedContentsFollowChanges)
+{
+    // Contents whose left half is red and right half blue, made at 2x.
+    auto halves = [](QColor left, QColor right) {
+        QImage image(40, 20, QImage::Format_RGB32);
+        QPainter p(&image);
+        p.fillRect(0, 0, 20, 20, left);
+        p.fillRect(20, 0, 20, 20, right);
+        p.end();
+        image.setDevicePixelRatio(2);
+        return image;
+    };
+    View root(QRectF(0, 0, 40, 40));
+    auto* view = new View(QRectF(10, 10, 20, 10));
+    view->setContents(halves(Qt::red, Qt::blue));
+    view->setCornerRadius(4);
+    view->setClipsToBounds(true);
+    root.addSubview(view);
+
+    QImage image = kit::renderToImage(&root, 2);
+    EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0); // the rounded corner is cut
+    EXPECT_EQ(pixel(image, 30, 30), QColor(Qt::red));
+    EXPECT_EQ(pixel(image, 50, 30), QColor(Qt::blue));
+
+    // New contents show at once.
+    view->setContents(halves(Qt::green, Qt::yellow));
+    image = kit::renderToImage(&root, 2);
+    EXPECT_EQ(pixel(image, 30, 30), QColor(Qt::green));
+
+    // Turned a half turn about its centre, the halves swap sides; turned a
+    // quarter turn, they stack (left half on top).
+    view->setClipsToBounds(false);
+    view->setTransform(QTransform().rotate(180));
+    image = kit::renderToImage(&root, 2);
+    EXPECT_EQ(pixel(image, 30, 30), QColor(Qt::yellow));
+    EXPECT_EQ(pixel(image, 50, 30), QColor(Qt::green));
+    view->setTransform(QTransform().rotate(90));
+    image = kit::renderToImage(&root, 2);
+    // Now 10 × 20 points at (15, 5): pixels 30..50 across, 10..50 down.
+    EXPECT_EQ(pixel(image, 40, 20), QColor(Qt::green));
+    EXPECT_EQ(pixel(image, 40, 40), QColor(Qt::yellow));
+    EXPECT_EQ(qAlpha(image.pixel(27, 20)), 0);
+    // Moved while turned, the picture moves with it.
+    view->setCenter(view->center() + QPointF(5, 0));
+    image = kit::renderToImage(&root, 2);
+    EXPECT_EQ(pixel(image, 50, 20), QColor(Qt::green));
+    EXPECT_EQ(qAlpha(image.pixel(37, 20)), 0);
+}
