@@ -1,0 +1,97 @@
+#include "edit/PreviewView.h"
+
+#include <QPainter>
+#include <QPaintDevice>
+#include <QPointer>
+#include <cmath>
+
+// Forwards the pipeline's frames to the view while it exists. The pipeline calls
+// presentFrame on the main thread, so the guarded pointer is only read there.
+class PreviewView::Sink : public gpu::PreviewSink
+{
+public:
+    explicit Sink(PreviewView* view) : m_view(view) {}
+    void presentFrame(const QImage& frame) override
+    {
+        if (m_view)
+            m_view->presentFrame(frame);
+    }
+
+private:
+    QPointer<PreviewView> m_view;
+};
+
+PreviewView::PreviewView(const QRectF& frame) : kit::View(frame), m_sink(std::make_shared<Sink>(this))
+{
+    setBackgroundColor(Qt::black);
+}
+
+PreviewView::~PreviewView() = default;
+
+std::shared_ptr<gpu::PreviewSink> PreviewView::sink() const
+{
+    return m_sink;
+}
+
+void PreviewView::presentFrame(const QImage& frame)
+{
+    m_frame = frame;
+    ++m_framesReceived;
+    setNeedsDisplay();
+    if (m_observer)
+        m_observer(m_frame);
+}
+
+QRectF PreviewView::frameRect(QSize framePixels) const
+{
+    const QRectF b = bounds();
+    if (framePixels.isEmpty() || b.isEmpty())
+        return {};
+    const qreal fit = std::min(b.width() / framePixels.width(), b.height() / framePixels.height());
+    const QSizeF size(framePixels.width() * fit, framePixels.height() * fit);
+    return QRectF(b.x() + (b.width() - size.width()) / 2, b.y() + (b.height() - size.height()) / 2,
+                  size.width(), size.height());
+}
+
+void PreviewView::draw(QPainter* painter, const QRectF& bounds)
+{
+    Q_UNUSED(bounds);
+    if (m_frame.isNull())
+        return;
+    const QRectF target = frameRect(m_frame.size());
+    if (target.isEmpty())
+        return;
+
+    // When the painter only scales and moves, and the frame already has the size
+    // it takes on the device, it is copied pixel for pixel at device
+    // coordinates: no resampling, which is also the fastest path.
+    const QTransform t = painter->worldTransform();
+    const qreal deviceRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    if (t.type() <= QTransform::TxScale) {
+        const QRectF device = t.mapRect(target);
+        const QSizeF physical = device.size() * deviceRatio;
+        if (std::abs(physical.width() - m_frame.width()) < 0.5
+            && std::abs(physical.height() - m_frame.height()) < 0.5) {
+            painter->save();
+            // One frame pixel per physical pixel; the frame itself is shared with
+            // the pipeline and is not touched (setting its pixel ratio would copy it).
+            QTransform pixels = QTransform::fromTranslate(std::round(device.x() * deviceRatio) / deviceRatio,
+                                                          std::round(device.y() * deviceRatio) / deviceRatio);
+            pixels.scale(1.0 / deviceRatio, 1.0 / deviceRatio);
+            painter->setWorldTransform(pixels);
+            painter->drawImage(QPointF(0, 0), m_frame);
+            painter->restore();
+            ++m_framesPainted;
+            if (m_paintObserver)
+                m_paintObserver();
+            return;
+        }
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawImage(target, m_frame);
+    painter->restore();
+    ++m_framesPainted;
+    if (m_paintObserver)
+        m_paintObserver();
+}
