@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -26,12 +27,18 @@ namespace {
 class EditorItem : public QGraphicsTextItem
 {
 public:
-    EditorItem(QGraphicsItem* parent, std::function<void()> cursorMoved)
-        : QGraphicsTextItem(parent), m_cursorMoved(std::move(cursorMoved))
+    EditorItem(QGraphicsItem* parent, std::function<void()> cursorMoved, std::function<void()> focused)
+        : QGraphicsTextItem(parent), m_cursorMoved(std::move(cursorMoved)), m_focused(std::move(focused))
     {
     }
 
 protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QGraphicsTextItem::focusInEvent(event);
+        // A click on the text gives the item focus directly.
+        m_focused();
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         QGraphicsTextItem::keyPressEvent(event);
@@ -42,6 +49,12 @@ protected:
         QGraphicsTextItem::inputMethodEvent(event);
         m_cursorMoved();
     }
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override
+    {
+        // Focus alone does not tell: an inactive window hands it out later.
+        m_focused();
+        QGraphicsTextItem::mousePressEvent(event);
+    }
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override
     {
         QGraphicsTextItem::mouseReleaseEvent(event);
@@ -50,6 +63,7 @@ protected:
 
 private:
     std::function<void()> m_cursorMoved;
+    std::function<void()> m_focused;
 };
 
 } // namespace
@@ -58,8 +72,15 @@ TextView::TextView(const QRectF& frame) : View(frame)
 {
     setBackgroundColor(Qt::white);
     setClipsToBounds(true);
+    // Clicks in the empty part below the text come to the view itself.
+    setAcceptedMouseButtons(Qt::LeftButton);
     m_font.setPixelSize(12);
-    m_item = new EditorItem(this, [this] { keepCursorVisible(); });
+    m_item = new EditorItem(
+        this, [this] { keepCursorVisible(); },
+        [this] {
+            if (m_editable)
+                becomeFirstResponder();
+        });
     m_item->setTextInteractionFlags(Qt::TextEditorInteraction);
     m_item->document()->setDocumentMargin(0);
     QObject::connect(m_item->document(), &QTextDocument::contentsChanged, this, [this] { contentsChanged(); });
@@ -241,6 +262,20 @@ void TextView::endEditing()
     m_item->clearFocus();
     if (m_delegate)
         m_delegate->didEndEditing(this);
+}
+
+void TextView::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    // A click below the text: start editing at its end.
+    if (!m_editable) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    becomeFirstResponder();
+    QTextCursor cursor = m_item->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    m_item->setTextCursor(cursor);
 }
 
 void TextView::touchesEnded(const TouchSet& touches)

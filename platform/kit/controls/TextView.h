@@ -67,6 +67,9 @@ public:
     bool acceptsNativeMouseEvents() const override { return m_editable; }
     void touchesEnded(const TouchSet& touches) override;
 
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+
 private:
     void applyFormat();
     void contentsChanged();

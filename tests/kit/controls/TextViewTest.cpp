@@ -5,7 +5,9 @@
 #include "platform/kit/controls/Keyboard.h"
 
 #include <QGraphicsTextItem>
+#include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -149,4 +151,33 @@ TEST(TextViewEditing, NotEditableTakesNoFocus)
     EXPECT_FALSE(view.becomeFirstResponder());
     EXPECT_FALSE(view.isFirstResponder());
     EXPECT_FALSE(view.acceptsNativeMouseEvents());
+}
+
+TEST(TextViewEditing, AMouseClickInTheWindowStartsEditing)
+{
+    kit::WindowHost host(QSizeF(320, 480), 1);
+    auto* view = new TextView(QRectF(0, 100, 320, 200));
+    view->setText("Hello");
+    host.rootView()->addSubview(view);
+    Keyboards keyboards;
+    QWidget* vp = host.viewport();
+    const qreal f = 1.0 / host.devicePixelRatioF();
+    auto click = [&](QPointF points) {
+        const QPointF pos = points * f;
+        QMouseEvent press(QEvent::MouseButtonPress, pos, vp->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, pos, vp->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &release);
+    };
+    // Below the text, in the empty part of the view.
+    click(QPointF(160, 250));
+    EXPECT_TRUE(view->isFirstResponder());
+    EXPECT_EQ(view->textItem()->textCursor().position(), 5);
+    EXPECT_TRUE(keyboards.names.contains(kit::kKeyboardDidShowNotification));
+    view->resignFirstResponder();
+    EXPECT_FALSE(view->isFirstResponder());
+    // On the text itself.
+    click(QPointF(12, 112));
+    EXPECT_TRUE(view->isFirstResponder());
+    view->resignFirstResponder();
 }
