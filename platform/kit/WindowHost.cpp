@@ -46,6 +46,12 @@ WindowHost::WindowHost(const QSizeF& size, qreal scale, QWidget* parent)
     setOptimizationFlag(QGraphicsView::DontSavePainterState, false);
     setBackgroundBrush(Qt::black);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents, true);
+    // Qt's own gestures (the scroll area grabs a two-finger pan) would take
+    // touch updates away from our recognisers.
+    for (Qt::GestureType g : {Qt::TapGesture, Qt::TapAndHoldGesture, Qt::PanGesture, Qt::PinchGesture, Qt::SwipeGesture}) {
+        viewport()->ungrabGesture(g);
+        ungrabGesture(g);
+    }
     setMouseTracking(false);
     updateViewTransform();
 }
@@ -92,6 +98,14 @@ WindowHost* WindowHost::forScene(const QGraphicsScene* scene)
 QPointF WindowHost::viewportToWindow(const QPointF& viewportPoint) const
 {
     return viewportTransform().inverted().map(viewportPoint);
+}
+
+bool WindowHost::event(QEvent* event)
+{
+    // On a screen with another pixel ratio, one point must stay m_scale pixels.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        updateViewTransform();
+    return QGraphicsView::event(event);
 }
 
 bool WindowHost::viewportEvent(QEvent* event)

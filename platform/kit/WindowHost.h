@@ -44,6 +44,7 @@ public:
     QPointF viewportToWindow(const QPointF& viewportPoint) const;
 
 protected:
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

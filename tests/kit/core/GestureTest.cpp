@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QTest>
 #include <QWheelEvent>
 #include <QtMath>
 #include "tests/kit/core/Printers.h"
@@ -546,4 +547,32 @@ TEST(WindowInput, MouseIsOneFingerAndTheWheelPinchesAndRotates)
     wheel(QPointF(20, 20), 120, Qt::NoModifier);
     clock.advance(0.5);
     EXPECT_EQ(pinches->size(), 3);
+}
+
+TEST(WindowInput, TouchScreenEventsDriveTwoFingerGestures)
+{
+    kit::TestClock clock;
+    kit::WindowHost host(QSizeF(400, 300), 1);
+    auto* view = new Recorder(QRectF(100, 100, 200, 100));
+    host.rootView()->addSubview(view);
+    auto* pinch = new kit::PinchGestureRecognizer;
+    view->addGestureRecognizer(pinch);
+    QStringList* pinches = record(pinch);
+    qreal scale = 0;
+    pinch->addTarget([&](GestureRecognizer*) { scale = pinch->scale(); });
+    host.show();
+
+    // Through the platform's touch path, as a touch screen delivers it.
+    QPointingDevice* screen = QTest::createTouchDevice();
+    QWidget* vp = host.viewport();
+    const qreal f = 1.0 / host.devicePixelRatioF();
+    auto at = [&](qreal x, qreal y) { return (QPointF(x, y) * f).toPoint(); };
+    QTest::touchEvent(vp, screen).press(0, at(180, 150)).press(1, at(220, 150));
+    QTest::touchEvent(vp, screen).move(0, at(170, 150)).move(1, at(230, 150));
+    QTest::touchEvent(vp, screen).move(0, at(160, 150)).move(1, at(240, 150));
+    QTest::touchEvent(vp, screen).release(0, at(160, 150)).release(1, at(240, 150));
+    EXPECT_EQ(*pinches, (QStringList{"began", "changed", "ended"}));
+    EXPECT_NEAR(scale, 2.0, 1e-6);
+    EXPECT_EQ(view->log.first(), QStringLiteral("began"));
+    EXPECT_EQ(view->log.last(), QStringLiteral("cancelled"));
 }
