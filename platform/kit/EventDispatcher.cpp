@@ -458,6 +458,10 @@ bool EventDispatcher::tryStart(GestureRecognizer* r, State s, Group& group)
     }
     if (r->m_delegate && !r->m_delegate->shouldBegin(r))
         return fail();
+    // The touched view may keep its touches from an ancestor's recogniser.
+    if (&group == &m_recognizers && m_sequenceView && r->view() && r->view() != m_sequenceView &&
+        m_sequenceView->isDescendantOf(r->view()) && !m_sequenceView->shouldLetGestureBegin(r))
+        return fail();
     for (const auto& other : group) {
         if (!other || other == r || !isActive(other->m_state))
             continue;

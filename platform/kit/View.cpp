@@ -1131,6 +1131,12 @@ void View::touchesMoved(const TouchSet&) {}
 void View::touchesEnded(const TouchSet&) {}
 void View::touchesCancelled(const TouchSet&) {}
 
+bool View::shouldLetGestureBegin(GestureRecognizer* recognizer) const
+{
+    Q_UNUSED(recognizer);
+    return true;
+}
+
 void View::addGestureRecognizer(GestureRecognizer* recognizer)
 {
     if (!recognizer)

@@ -249,6 +249,12 @@ public:
     // example an editable text item); the default is false.
     virtual bool acceptsNativeMouseEvents() const { return false; }
 
+    // Asked of the view that receives a touch sequence before a recogniser of
+    // one of its ancestors begins or is recognised; false makes it fail. A
+    // control answers false for a one-finger single tap, so that its own
+    // action wins over a tap recogniser on a view behind it. Default: true.
+    virtual bool shouldLetGestureBegin(GestureRecognizer* recognizer) const;
+
     // Gesture recognisers see the touches of this view and its subviews before
     // the views do. The view takes ownership.
     void addGestureRecognizer(GestureRecognizer* recognizer);

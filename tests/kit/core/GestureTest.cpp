@@ -285,6 +285,41 @@ TEST_F(GestureTest, TheDeepestViewsTapWinsOverAnAncestorsTap)
     EXPECT_EQ(*outerStates, QStringList{"ended"});
 }
 
+TEST_F(GestureTest, TouchedViewCanKeepItsTapFromAnAncestorsRecogniser)
+{
+    // Like a button inside a view with a tap recogniser: the button keeps a
+    // single tap, but not a drag.
+    struct Button : Recorder
+    {
+        using Recorder::Recorder;
+        bool shouldLetGestureBegin(GestureRecognizer* r) const override
+        {
+            auto* tap = qobject_cast<kit::TapGestureRecognizer*>(r);
+            return !(tap && tap->numberOfTapsRequired() == 1);
+        }
+    };
+    auto* button = new Button(QRectF(10, 10, 50, 50));
+    view->addSubview(button);
+    auto* tapRecognizer = new kit::TapGestureRecognizer;
+    auto* pan = new kit::PanGestureRecognizer;
+    view->addGestureRecognizer(tapRecognizer);
+    view->addGestureRecognizer(pan);
+    QStringList* taps = record(tapRecognizer);
+    QStringList* pans = record(pan);
+    tap(QPointF(120, 120));
+    EXPECT_TRUE(taps->isEmpty());
+    EXPECT_EQ(button->log, (QStringList{"began", "ended"}));
+    tap(QPointF(250, 250)); // beside the button the recogniser works
+    EXPECT_EQ(*taps, QStringList{"ended"});
+
+    button->log.clear();
+    input->touchDown(QPointF(120, 120));
+    input->touchMove(QPointF(150, 120));
+    input->touchUp(QPointF(150, 120));
+    EXPECT_EQ(pans->first(), QStringLiteral("began"));
+    EXPECT_EQ(button->log, (QStringList{"began", "cancelled"}));
+}
+
 TEST_F(GestureTest, PinchAndRotationRecogniseTogetherWhenTheDelegateAllows)
 {
     struct Together : kit::GestureRecognizerDelegate
