@@ -1,13 +1,16 @@
 #include "platform/kit/Url.h"
 
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace kit {
 
-bool canOpenUrl(const QUrl& url)
+bool canOpenUrl(const QUrl& url, int timeoutMs)
 {
     const QString scheme = url.scheme().toLower();
     static const QRegularExpression plain(QStringLiteral("^[a-z][a-z0-9+.-]*$"));
@@ -22,10 +25,11 @@ bool canOpenUrl(const QUrl& url)
                           QStringLiteral("x-scheme-handler/") + scheme});
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    const QDeadlineTimer deadline(std::max(1, timeoutMs));
     process.start();
-    if (!process.waitForStarted(kUrlHandlerQueryTimeoutMs))
+    if (!process.waitForStarted(int(std::max<qint64>(1, deadline.remainingTime()))))
         return false;
-    if (!process.waitForFinished(kUrlHandlerQueryTimeoutMs)) {
+    if (!process.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
         process.kill();
         process.waitForFinished(500);
         return false;

@@ -6,15 +6,13 @@ namespace kit {
 
 // Whether the desktop has a handler registered for url's scheme: asks
 // `xdg-mime query default x-scheme-handler/<scheme>` (run directly, never
-// through a shell, with a short timeout). False when xdg-mime is missing,
-// fails, times out or names no handler, and for schemes that are not plain
-// letters, digits, '+', '-' and '.'.
-bool canOpenUrl(const QUrl& url);
+// through a shell, within timeoutMs, after which it is killed). False when
+// xdg-mime is missing, fails, times out or names no handler, and for schemes
+// that are not plain letters, digits, '+', '-' and '.'.
+constexpr int kUrlHandlerQueryTimeoutMs = 1500;
+bool canOpenUrl(const QUrl& url, int timeoutMs = kUrlHandlerQueryTimeoutMs);
 
 // Hands url to the desktop (QDesktopServices); false when that failed.
 bool openUrl(const QUrl& url);
-
-// Timeout of the handler query, milliseconds.
-constexpr int kUrlHandlerQueryTimeoutMs = 2000;
 
 } // namespace kit

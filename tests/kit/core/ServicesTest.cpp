@@ -212,10 +212,13 @@ TEST_F(CanOpenUrl, AsksXdgMimeForTheSchemeHandler)
     EXPECT_EQ(calls().count('\n'), 2);
 }
 
-TEST_F(CanOpenUrl, FalseWhenXdgMimeFailsOrIsMissing)
+TEST_F(CanOpenUrl, FalseWhenXdgMimeFailsHangsOrIsMissing)
 {
     installFakeXdgMime("echo something.desktop\nexit 3");
     EXPECT_FALSE(kit::canOpenUrl(QUrl("weixin://")));
+    // A query that hangs is given up (and killed) when its time is up.
+    installFakeXdgMime("echo late.desktop\nexec /bin/sleep 30");
+    EXPECT_FALSE(kit::canOpenUrl(QUrl("weixin://"), 200));
     qputenv("PATH", (bin + "/nowhere").toUtf8());
     EXPECT_FALSE(kit::canOpenUrl(QUrl("weixin://")));
 }
