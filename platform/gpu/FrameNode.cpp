@@ -6,6 +6,11 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <cstdlib>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace gpu {
 
 QSize Frame::size() const
@@ -267,7 +272,7 @@ QImage materialise(const std::shared_ptr<FrameNode>& node)
         if (!n->isMaterialised() && (reads[n.get()] > 1 || n->pulls > 0))
             materialise(n);
 
-    QImage image(size, QImage::Format_RGBA8888);
+    QImage image = allocateFrame(size);
     if (image.isNull())
         return {};
     uchar* bits = image.bits();
@@ -291,13 +296,37 @@ QImage materialise(const std::shared_ptr<FrameNode>& node)
     return image;
 }
 
+QImage allocateFrame(QSize size, QImage::Format format)
+{
+    if (size.isEmpty())
+        return {};
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= 4 * kHugePage && size.width() <= (1 << 20)) {
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* memory = std::aligned_alloc(kHugePage, rounded);
+        if (memory) {
+            madvise(memory, rounded, MADV_HUGEPAGE);
+            QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
+                         [](void* p) { std::free(p); }, memory);
+            if (!image.isNull())
+                return image;
+            std::free(memory);
+        }
+    }
+#endif
+    return QImage(size, format);
+}
+
 QImage toRgba(const QImage& image)
 {
     if (image.isNull() || image.format() == QImage::Format_RGBA8888)
         return image;
     if (image.format() != QImage::Format_RGBX8888)
         return image.convertToFormat(QImage::Format_RGBA8888);
-    QImage out(image.size(), QImage::Format_RGBA8888);
+    QImage out = allocateFrame(image.size());
     if (out.isNull())
         return {};
     for (int y = 0; y < image.height(); ++y) {

@@ -339,12 +339,14 @@ void lookupSse2(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t
 struct alignas(16) LevelVectors {
     std::uint8_t wx[256][16];
     std::int16_t wy[256][8];
+    // Blue weights with the final 1 / 255^3 folded in.
     float wb0[256][4];
     float wb1[256][4];
-    std::int32_t column[256];
-    std::int32_t rowOffset[256];
-    std::int32_t tile1[256];
-    std::int32_t tile2[256];
+    // Byte offsets into the neighbourhood table (16 bytes an entry).
+    std::ptrdiff_t column[256];
+    std::ptrdiff_t rowOffset[256];
+    std::ptrdiff_t tile1[256];
+    std::ptrdiff_t tile2[256];
 };
 
 const LevelVectors& levelVectors()
@@ -352,6 +354,7 @@ const LevelVectors& levelVectors()
     static const LevelVectors* vectors = [] {
         auto* v = new LevelVectors{};
         const LevelSplit& ls = levelSplit();
+        constexpr double toLevel = 1.0 / (255.0 * 255.0 * 255.0);
         for (int n = 0; n < 256; ++n) {
             const int i = ls.index[n], f = ls.weight[n];
             for (int k = 0; k < 8; ++k) {
@@ -361,12 +364,12 @@ const LevelVectors& levelVectors()
             for (int k = 0; k < 4; ++k) {
                 v->wy[n][2 * k] = std::int16_t(255 - f);
                 v->wy[n][2 * k + 1] = std::int16_t(f);
-                v->wb0[n][k] = float(255 - f);
-                v->wb1[n][k] = float(f);
+                v->wb0[n][k] = float((255 - f) * toLevel);
+                v->wb1[n][k] = float(f * toLevel);
             }
-            v->column[n] = i;
-            v->rowOffset[n] = i * 512;
-            auto tileOffset = [](int t) { return (t >> 3) * 64 * 512 + (t & 7) * 64; };
+            auto tileOffset = [](int t) { return std::ptrdiff_t((t >> 3) * 64 * 512 + (t & 7) * 64) * 16; };
+            v->column[n] = std::ptrdiff_t(i) * 16;
+            v->rowOffset[n] = std::ptrdiff_t(i) * 512 * 16;
             v->tile1[n] = tileOffset(i);
             v->tile2[n] = tileOffset(i + 1);
         }
@@ -385,20 +388,20 @@ __attribute__((target("avx2"))) void lookupNeighbourhoods(const std::uint32_t* i
                                                            int count)
 {
     const LevelVectors& lv = levelVectors();
-    const __m128 scale = _mm_set1_ps(float(1.0 / (255.0 * 255.0 * 255.0)));
     const __m128 offset = _mm_set1_ps(128.0f);
-    const auto* q = reinterpret_cast<const __m128i*>(table);
     for (int i = 0; i < count; ++i) {
         const std::uint32_t p = in[i] | inOr;
         const unsigned r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
-        const std::int32_t base = lv.column[r] + lv.rowOffset[g];
+        const std::uint8_t* base = table + lv.column[r] + lv.rowOffset[g];
         const __m128i wx = _mm_load_si128(reinterpret_cast<const __m128i*>(lv.wx[r]));
         const __m128i wy = _mm_load_si128(reinterpret_cast<const __m128i*>(lv.wy[g]));
-        const __m128i s1 = _mm_madd_epi16(_mm_maddubs_epi16(wx, _mm_load_si128(q + base + lv.tile1[b])), wy);
-        const __m128i s2 = _mm_madd_epi16(_mm_maddubs_epi16(wx, _mm_load_si128(q + base + lv.tile2[b])), wy);
+        const __m128i t1 = _mm_load_si128(reinterpret_cast<const __m128i*>(base + lv.tile1[b]));
+        const __m128i t2 = _mm_load_si128(reinterpret_cast<const __m128i*>(base + lv.tile2[b]));
+        const __m128i s1 = _mm_madd_epi16(_mm_maddubs_epi16(wx, t1), wy);
+        const __m128i s2 = _mm_madd_epi16(_mm_maddubs_epi16(wx, t2), wy);
         __m128 v = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s1), _mm_load_ps(lv.wb0[b])),
                               _mm_mul_ps(_mm_cvtepi32_ps(s2), _mm_load_ps(lv.wb1[b])));
-        v = _mm_add_ps(_mm_mul_ps(v, scale), offset);
+        v = _mm_add_ps(v, offset);
         const __m128i o = _mm_cvtps_epi32(v);
         const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(o, o), o);
         out[i] = (std::uint32_t(_mm_cvtsi128_si32(packed)) & 0x00FFFFFFu) | (p & 0xFF000000u);
@@ -422,24 +425,24 @@ __attribute__((target("avx2"))) void lookupNeighbourhoodsWide(const std::uint32_
                                                                int count)
 {
     const LevelVectors& lv = levelVectors();
-    const __m256 scale = _mm256_set1_ps(float(1.0 / (255.0 * 255.0 * 255.0)));
     const __m256 offset = _mm256_set1_ps(128.0f);
-    const auto* q = reinterpret_cast<const __m128i*>(table);
+    const std::uint8_t* q = table;
     int i = 0;
     for (; i + 2 <= count; i += 2) {
         const std::uint32_t p0 = in[i] | inOr, p1 = in[i + 1] | inOr;
         const unsigned r0 = p0 & 0xFF, g0 = (p0 >> 8) & 0xFF, b0 = (p0 >> 16) & 0xFF;
         const unsigned r1 = p1 & 0xFF, g1 = (p1 >> 8) & 0xFF, b1 = (p1 >> 16) & 0xFF;
-        const std::int32_t base0 = lv.column[r0] + lv.rowOffset[g0], base1 = lv.column[r1] + lv.rowOffset[g1];
+        const std::uint8_t* base0 = q + lv.column[r0] + lv.rowOffset[g0];
+        const std::uint8_t* base1 = q + lv.column[r1] + lv.rowOffset[g1];
         const __m256i wx = loadTwo(lv.wx[r0], lv.wx[r1]);
         const __m256i wy = loadTwo(lv.wy[g0], lv.wy[g1]);
-        const __m256i t1 = loadTwo(q + base0 + lv.tile1[b0], q + base1 + lv.tile1[b1]);
-        const __m256i t2 = loadTwo(q + base0 + lv.tile2[b0], q + base1 + lv.tile2[b1]);
+        const __m256i t1 = loadTwo(base0 + lv.tile1[b0], base1 + lv.tile1[b1]);
+        const __m256i t2 = loadTwo(base0 + lv.tile2[b0], base1 + lv.tile2[b1]);
         const __m256i s1 = _mm256_madd_epi16(_mm256_maddubs_epi16(wx, t1), wy);
         const __m256i s2 = _mm256_madd_epi16(_mm256_maddubs_epi16(wx, t2), wy);
         __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(s1), loadTwoPs(lv.wb0[b0], lv.wb0[b1])),
                                  _mm256_mul_ps(_mm256_cvtepi32_ps(s2), loadTwoPs(lv.wb1[b0], lv.wb1[b1])));
-        v = _mm256_add_ps(_mm256_mul_ps(v, scale), offset);
+        v = _mm256_add_ps(v, offset);
         const __m256i o = _mm256_cvtps_epi32(v);
         const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(o, o), o);
         out[i] = (std::uint32_t(_mm256_extract_epi32(packed, 0)) & 0x00FFFFFFu) | (p0 & 0xFF000000u);
@@ -532,6 +535,30 @@ void horizontalSse2(const float* row, const Axis* cols, std::uint32_t* out, int 
         out[x] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), zero)));
     }
 }
+
+__attribute__((target("avx2"))) void horizontalAvx2(const float* row, const Axis* cols, std::uint32_t* out,
+                                                     int count)
+{
+    const __m256 lo = _mm256_setzero_ps(), hi = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    int x = 0;
+    for (; x + 2 <= count; x += 2) {
+        const Axis& c0 = cols[x];
+        const Axis& c1 = cols[x + 1];
+        const __m256 p0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(row + 4 * c0.i0)),
+                                               _mm_loadu_ps(row + 4 * c1.i0), 1);
+        const __m256 p1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(row + 4 * c0.i1)),
+                                               _mm_loadu_ps(row + 4 * c1.i1), 1);
+        const __m256 w = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(c0.f)), _mm_set1_ps(c1.f), 1);
+        __m256 v = _mm256_add_ps(p0, _mm256_mul_ps(_mm256_sub_ps(p1, p0), w));
+        v = _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(v, lo), hi), half);
+        const __m256i q = _mm256_cvttps_epi32(v);
+        const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(q, q), q);
+        out[x] = std::uint32_t(_mm256_extract_epi32(packed, 0));
+        out[x + 1] = std::uint32_t(_mm256_extract_epi32(packed, 4));
+    }
+    horizontalSse2(row, cols + x, out + x, count - x);
+}
+
 #endif
 
 void sampleRowsWith(VerticalFn vertical, HorizontalFn horizontal, const std::uint32_t* src, int srcWidth,
@@ -541,13 +568,21 @@ void sampleRowsWith(VerticalFn vertical, HorizontalFn horizontal, const std::uin
     if (outWidth <= 0 || y1 <= y0 || srcWidth <= 0 || srcHeight <= 0)
         return;
     const bool shiftX = isWholePixelShift(map.ax, map.bx) && map.bx >= 0 && map.bx + outWidth - 1 <= srcWidth - 1;
-    thread_local std::vector<Axis> cols;
+    // The column table depends only on the map and the widths: bands of the same
+    // picture reuse it.
+    struct Columns {
+        std::vector<Axis> axes;
+        int lo = 0, hi = 0;
+        double ax = 0, bx = 0;
+        int srcWidth = -1, outWidth = -1;
+    };
+    thread_local Columns columns;
     thread_local std::vector<float> row;
-    int lo = 0, hi = srcWidth - 1;
-    if (!shiftX) {
+    std::vector<Axis>& cols = columns.axes;
+    if (!shiftX && (columns.ax != map.ax || columns.bx != map.bx || columns.srcWidth != srcWidth ||
+                    columns.outWidth != outWidth)) {
         cols.resize(std::size_t(outWidth));
-        lo = srcWidth - 1;
-        hi = 0;
+        int lo = srcWidth - 1, hi = 0;
         for (int x = 0; x < outWidth; ++x) {
             cols[x] = axisAt(map.ax * x + map.bx, srcWidth);
             lo = std::min(lo, cols[x].i0);
@@ -558,8 +593,16 @@ void sampleRowsWith(VerticalFn vertical, HorizontalFn horizontal, const std::uin
             cols[x].i0 -= lo;
             cols[x].i1 -= lo;
         }
-        row.resize(std::size_t(hi - lo + 1) * 4);
+        columns.lo = lo;
+        columns.hi = hi;
+        columns.ax = map.ax;
+        columns.bx = map.bx;
+        columns.srcWidth = srcWidth;
+        columns.outWidth = outWidth;
     }
+    const int lo = shiftX ? 0 : columns.lo, hi = shiftX ? srcWidth - 1 : columns.hi;
+    if (!shiftX)
+        row.resize(std::size_t(hi - lo + 1) * 4);
     for (int y = y0; y < y1; ++y) {
         const Axis ay = axisAt(map.ay * y + map.by, srcHeight);
         const std::uint32_t* top = src + std::ptrdiff_t(ay.i0) * srcStride;
@@ -654,6 +697,61 @@ void screenBlendReference(const std::uint32_t* a, std::uint32_t aOr, const std::
     }
 }
 
+namespace {
+
+// Entry (x, y): the texels (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1), edges
+// clamped, channel by channel, each byte offset by -128.
+void neighbourhoodEntry(const std::uint32_t* row0, const std::uint32_t* row1, int x, std::uint8_t* e)
+{
+    const int x1 = std::min(x + 1, 511);
+    const std::uint32_t t[4] = {row0[x], row0[x1], row1[x], row1[x1]};
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 4; ++k)
+            e[4 * c + k] = std::uint8_t(channel(t[k], c) ^ 0x80u);
+}
+
+void buildNeighbourhoodsScalar(const std::uint32_t* texels, int stride, std::uint8_t* out)
+{
+    for (int y = 0; y < 512; ++y) {
+        const std::uint32_t* row0 = texels + std::ptrdiff_t(y) * stride;
+        const std::uint32_t* row1 = texels + std::ptrdiff_t(std::min(y + 1, 511)) * stride;
+        for (int x = 0; x < 512; ++x)
+            neighbourhoodEntry(row0, row1, x, out + (std::size_t(y) * 512 + std::size_t(x)) * 16);
+    }
+}
+
+#if SUNVALE_GPU_X86
+__attribute__((target("avx2"))) void buildNeighbourhoodsShuffled(const std::uint32_t* texels, int stride,
+                                                                  std::uint8_t* out)
+{
+    const __m128i order = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m128i flip = _mm_set1_epi8(char(0x80));
+    for (int y = 0; y < 512; ++y) {
+        const std::uint32_t* row0 = texels + std::ptrdiff_t(y) * stride;
+        const std::uint32_t* row1 = texels + std::ptrdiff_t(std::min(y + 1, 511)) * stride;
+        std::uint8_t* e = out + std::size_t(y) * 512 * 16;
+        for (int x = 0; x < 511; ++x) {
+            const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + x)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + x)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(e + std::size_t(x) * 16),
+                            _mm_xor_si128(_mm_shuffle_epi8(v, order), flip));
+        }
+        neighbourhoodEntry(row0, row1, 511, e + 511 * 16);
+    }
+}
+#endif
+
+void buildNeighbourhoods(const std::uint32_t* texels, int stride, std::uint8_t* out)
+{
+#if SUNVALE_GPU_X86
+    if (cpuHasAvx2())
+        return buildNeighbourhoodsShuffled(texels, stride, out);
+#endif
+    buildNeighbourhoodsScalar(texels, stride, out);
+}
+
+} // namespace
+
 struct LookupTable::Prepared {
     struct alignas(16) Entry {
         std::uint8_t bytes[16];
@@ -670,18 +768,7 @@ const std::uint8_t* LookupTable::neighbourhoods() const
     std::call_once(m_once, [this] {
         auto prepared = std::make_unique<Prepared>();
         prepared->entries.resize(512 * 512);
-        for (int y = 0; y < 512; ++y) {
-            const std::uint32_t* row0 = m_texels + std::ptrdiff_t(y) * m_stride;
-            const std::uint32_t* row1 = m_texels + std::ptrdiff_t(std::min(y + 1, 511)) * m_stride;
-            for (int x = 0; x < 512; ++x) {
-                const int x1 = std::min(x + 1, 511);
-                const std::uint32_t t[4] = {row0[x], row0[x1], row1[x], row1[x1]};
-                std::uint8_t* e = prepared->entries[std::size_t(y) * 512 + std::size_t(x)].bytes;
-                for (int c = 0; c < 4; ++c)
-                    for (int k = 0; k < 4; ++k)
-                        e[4 * c + k] = std::uint8_t(channel(t[k], c) ^ 0x80u);
-            }
-        }
+        buildNeighbourhoods(m_texels, m_stride, prepared->entries.front().bytes);
         m_prepared = std::move(prepared);
     });
     return m_prepared->entries.front().bytes;
@@ -783,6 +870,9 @@ void sampleRows(const std::uint32_t* src, int srcWidth, int srcHeight, int srcSt
                 const SampleMap& map, int y0, int y1, std::uint32_t* out, int outStride, int outWidth)
 {
 #if SUNVALE_GPU_X86
+    if (activeIsa() == Isa::Avx2)
+        return sampleRowsWith(verticalSse2, horizontalAvx2, src, srcWidth, srcHeight, srcStride, srcOr, map, y0,
+                              y1, out, outStride, outWidth);
     if (activeIsa() != Isa::Scalar)
         return sampleRowsWith(verticalSse2, horizontalSse2, src, srcWidth, srcHeight, srcStride, srcOr, map, y0,
                               y1, out, outStride, outWidth);

@@ -12,7 +12,7 @@ QImage resizeBilinear(const QImage& source, QSize size)
     if (source.isNull() || size.isEmpty())
         return {};
     const QImage src = detail::toPipelineFormat(source);
-    QImage out(size, src.format());
+    QImage out = detail::allocateFrame(size, src.format());
     if (out.isNull())
         return {};
     const kernels::SampleMap map = kernels::stretchMap(src.width(), src.height(), size.width(), size.height());

@@ -162,6 +162,10 @@ std::shared_ptr<FrameNode> makeBlendNode(std::shared_ptr<FrameNode> in0, std::sh
 // recipes read a second time are materialised first. Processing queue only.
 QImage materialise(const std::shared_ptr<FrameNode>& node);
 
+// A new uninitialised frame. Large frames are backed by huge pages where the system
+// offers them, which saves most of the page faults of touching a fresh picture.
+QImage allocateFrame(QSize size, QImage::Format format = QImage::Format_RGBA8888);
+
 // `image` as RGBA8888; an RGBX8888 image is copied with its alpha set to opaque.
 QImage toRgba(const QImage& image);
 
