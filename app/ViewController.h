@@ -20,6 +20,7 @@
 #include "platform/kit/screens/ScreenController.h"
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QRectF>
 #include <functional>
 #include <memory>
@@ -76,10 +77,12 @@ public:
     // Handler of the send-finished notification: asks for the interstitial 2.0 s
     // later, hosted by the top screen (phones) or this screen (tablets).
     void showSplash();
-    // Where the interstitial would be shown; the advertising centre is not
-    // there yet, so this does nothing but mark the call for tests.
+    // Where the advertising centre's interstitial is asked for, with its host
+    // screen. The advertising centre is not there yet: the hook only records
+    // the request.
     void showInterstitialHook(kit::ScreenController* host);
     int interstitialRequests() const { return m_interstitialRequests; }
+    kit::ScreenController* lastInterstitialHost() const { return m_lastInterstitialHost; }
 
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;
     void willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation, double duration);
@@ -141,6 +144,8 @@ public:
     void imagePickerControllerDidCancel(kit::PhotoPicker* picker);
     void navigationController(kit::NavigationController* navigation, kit::ScreenController* controller,
                               bool animated);
+    // The delegate operation above would hide the screen's own accessor.
+    using kit::ScreenController::navigationController;
     void popoverControllerDidDismissPopover(kit::Popover* popover);
     // The crop screen's delegate operations (its protocol is the crop screen's;
     // the capture code binds it to these).
@@ -154,9 +159,43 @@ public:
     // The toolkit's delegate calls, bound to the operations above.
     void didPick(kit::PhotoPicker* picker, const QImage& image, const QString& path) override
     {
-        Q_UNUSED(path);
+        lastPickedPath = path;
         imagePickerController(picker, image);
     }
+    // A picked file that could not be decoded (or is over the pixel limit).
+    void didFailToPick(kit::PhotoPicker* picker, const QString& path, const QString& message) override;
+
+    // Desktop imports, the same path as a pick: an image file dropped on the window
+    // or given on the command line. False when it cannot be taken now (a picker or
+    // crop screen is already open).
+    bool openPhotoFile(const QString& path);
+    // Lets the window take image files dropped on it.
+    void acceptPhotoDrops(class QWidget* window);
+    // "This photo can't be opened." with the file's name; nothing else changes.
+    void showPhotoError(const QString& path);
+    // A capture that delivered no image: alert, then back to capture mode.
+    void captureFailed();
+    // The square of a camera still (tablet: the d x d block, bottom-right when
+    // bottomRight; phone: the centred square), at scale 1.
+    static QImage squareOfStill(const QImage& still, int uiType, bool bottomRight);
+    // The phone's share screen, pushed by the take button in edit mode; until a
+    // real one is set, a screen with a title and a back button.
+    using ShareScreenFactory = std::function<std::shared_ptr<kit::ScreenController>(ViewController*)>;
+    static void setShareScreenFactory(ShareScreenFactory factory);
+    // Asked for the advertisements each time a photo enters edit mode, with the
+    // host screen (this screen on tablets, the navigation stack's top on phones).
+    using FetchAdHook = std::function<void(kit::ScreenController* host)>;
+    static void setFetchAdHook(FetchAdHook hook);
+
+    QString lastPickedPath;
+    // True from the take button until the still has been handled.
+    bool capturing = false;
+    // Whether the camera's stills in landscape-left are turned half a turn from
+    // its preview frames, as a tablet's back camera's are: the photo is then the
+    // bottom-right square. Desktop cameras give the same frames in both landscape
+    // orientations, so by default the top-left square, the one the preview shows,
+    // is taken in both.
+    bool stillsTurnedInLandscapeLeft = false;
     void didCancel(kit::PhotoPicker* picker) override { imagePickerControllerDidCancel(picker); }
     void willShowController(kit::NavigationController* navigation, kit::ScreenController* controller,
                             bool animated) override
@@ -217,4 +256,5 @@ private:
     void showOnly(Console console);
 
     int m_interstitialRequests = 0;
+    QPointer<kit::ScreenController> m_lastInterstitialHost;
 };

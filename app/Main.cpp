@@ -1,0 +1,114 @@
+// sunvale: the photo application.
+//   --device phone|phone-tall|tablet   emulated device (default tablet)
+//   --scale 1|2                        pixels per point (default: the monitor's)
+//   --system-version V                 system version (default 7.0)
+//   --camera file:PATH|test-pattern|none|camera|device:NAME
+//                                      camera source (default: the setting
+//                                      "camera/source", else the real camera)
+// SUNVALE_REPORT_FIRST_FRAME=1 prints a line when the first preview frame has
+// arrived; SUNVALE_REPORT_FIRST_FRAME=exit prints it and quits.
+#include "app/AppDelegate.h"
+#include "app/Limits.h"
+#include "app/ViewController.h"
+#include "edit/ImageFilter.h"
+#include "platform/camera/CameraFactory.h"
+#include "platform/camera/CameraSpec.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/Device.h"
+#include "platform/kit/UserDefaults.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace {
+
+const char* const kUsage =
+    "usage: sunvale [--device phone|phone-tall|tablet] [--scale 1|2] [--system-version V]\n"
+    "               [--camera file:PATH|test-pattern|none|camera|device:NAME]\n";
+
+int usageError(const QString& message)
+{
+    std::fprintf(stderr, "sunvale: %s\n%s", qPrintable(message), kUsage);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sunvale"));
+
+    kit::Application application(QApplication::arguments());
+    if (!application.isValid())
+        return usageError(application.errorMessage());
+
+    QString cameraChoice;
+    const QStringList rest = application.options().remaining;
+    for (qsizetype i = 1; i < rest.size(); ++i) {
+        const QString& arg = rest.at(i);
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == QLatin1String("--camera")) {
+            if (i + 1 >= rest.size())
+                return usageError(QStringLiteral("--camera needs a value"));
+            cameraChoice = rest.at(++i);
+        } else if (arg.startsWith(QLatin1String("--camera="))) {
+            cameraChoice = arg.mid(9);
+        } else {
+            return usageError(QStringLiteral("unknown argument \"%1\"").arg(arg));
+        }
+        if (cameraChoice.isEmpty() || !camera::parseCameraSpec(cameraChoice))
+            return usageError(camera::parseCameraSpec(cameraChoice).error.isEmpty()
+                                  ? QStringLiteral("--camera needs a value")
+                                  : camera::parseCameraSpec(cameraChoice).error);
+    }
+
+    ImageFilter::setDisplayScale(kit::Device::scale());
+    applyConfiguredLimits();
+
+    // The camera is chosen before the main screen asks for it; one that cannot
+    // be had leaves the preview empty until a photo is picked.
+    const QSettings settings(kit::UserDefaults::defaultFile(), QSettings::IniFormat);
+    camera::CameraCreation creation = camera::createConfiguredCamera(cameraChoice, settings);
+    if (!creation.error.isEmpty())
+        std::fprintf(stderr, "sunvale: %s; starting without a camera\n", qPrintable(creation.error));
+    std::shared_ptr<gpu::CameraSource> source = std::move(creation.source);
+    ViewController::setCameraFactory([source]() mutable { return std::exchange(source, nullptr); });
+
+    AppDelegate delegate;
+    if (!delegate.didFinishLaunching())
+        return 1;
+
+    const QByteArray report = qgetenv("SUNVALE_REPORT_FIRST_FRAME");
+    if (!report.isEmpty() && report != "0") {
+        const bool quit = report == "exit";
+        ViewController* controller = delegate.viewController().get();
+        if (controller && controller->captureView) {
+            PreviewView* preview = controller->captureView;
+            // Reported once the first frame has been drawn, not just received.
+            auto reported = std::make_shared<bool>(false);
+            preview->setPaintObserver([reported, sinceStart, quit]() {
+                if (*reported)
+                    return;
+                *reported = true;
+                std::printf("sunvale: first preview frame after %lld ms\n", (long long)sinceStart.elapsed());
+                std::fflush(stdout);
+                if (quit)
+                    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            });
+        }
+    }
+
+    return QApplication::exec();
+}
