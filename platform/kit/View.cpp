@@ -746,6 +746,7 @@ void View::setContents(const QImage& image, qreal scale)
     m_contents = image;
     m_contentsCache = {};
     m_turnedCache = {};
+    m_layerCache = {};
     if (!m_contents.isNull() && scale > 0)
         m_contents.setDevicePixelRatio(scale);
     update();
@@ -839,6 +840,69 @@ void View::paintBorder(QPainter* painter, const QRectF& bounds) const
 void View::paintLayer(QPainter* painter, const QRectF& bounds, const QColor& background)
 {
     const bool rounded = m_cornerRadius > 0;
+    const bool hasBackground = background.isValid() && background.alpha() > 0;
+    painter->save();
+    if (rounded && (hasBackground || !m_contents.isNull() || !m_gradient.isEmpty()) &&
+        paintCachedLayer(painter, bounds, background)) {
+        // drawn from the cache
+    } else {
+        paintLayerDirect(painter, bounds, background);
+    }
+    // Custom drawing stays inside the bounds, and inside the rounded corners
+    // when the view clips.
+    if (rounded && m_clipsToBounds)
+        painter->setClipPath(roundedPath(bounds), Qt::IntersectClip);
+    else
+        painter->setClipRect(bounds, Qt::IntersectClip);
+    draw(painter, bounds);
+    painter->restore();
+}
+
+bool View::paintCachedLayer(QPainter* painter, const QRectF& bounds, const QColor& background)
+{
+    // Antialiased rounded shapes cost far more to fill than to copy: where the
+    // view lands on whole device pixels unturned, keep its background, contents
+    // and gradient as one picture of that pixel size.
+    const QTransform device = painter->deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0)
+        return false;
+    const QRectF target = device.mapRect(bounds);
+    auto whole = [](qreal v) { return std::fabs(v - std::round(v)) < 0.01; };
+    if (!whole(target.x()) || !whole(target.y()) || !whole(target.width()) || !whole(target.height()))
+        return false;
+    const QSize pixels(int(std::lround(target.width())), int(std::lround(target.height())));
+    if (pixels.isEmpty() || pixels.width() * qint64(pixels.height()) > kMaxTurnedCachePixels)
+        return false;
+    LayerCache& c = m_layerCache;
+    if (c.image.size() != pixels || c.background != background || c.gradient != m_gradient ||
+        c.contentsKey != m_contents.cacheKey() || c.radius != m_cornerRadius || c.clips != m_clipsToBounds ||
+        c.bounds != bounds) {
+        c.background = background;
+        c.gradient = m_gradient;
+        c.contentsKey = m_contents.cacheKey();
+        c.radius = m_cornerRadius;
+        c.clips = m_clipsToBounds;
+        c.bounds = bounds;
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter cp(&image);
+        cp.setRenderHints(painter->renderHints());
+        cp.setTransform(QTransform::fromScale(pixels.width() / bounds.width(), pixels.height() / bounds.height()));
+        cp.translate(-bounds.topLeft());
+        paintLayerDirect(&cp, bounds, background);
+        cp.end();
+        c.image = image;
+        m_contentsCache = {}; // only an intermediate here
+
+    }
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->drawImage(bounds, c.image);
+    return true;
+}
+
+void View::paintLayerDirect(QPainter* painter, const QRectF& bounds, const QColor& background)
+{
+    const bool rounded = m_cornerRadius > 0;
     const bool clipsRounded = rounded && m_clipsToBounds;
     painter->save();
     if (background.isValid() && background.alpha() > 0) {
@@ -873,13 +937,6 @@ void View::paintLayer(QPainter* painter, const QRectF& bounds, const QColor& bac
             painter->fillRect(bounds, g);
         }
     }
-    // Custom drawing stays inside the bounds, and inside the rounded corners
-    // when the view clips.
-    if (clipsRounded)
-        painter->setClipPath(roundedPath(bounds), Qt::IntersectClip);
-    else
-        painter->setClipRect(bounds, Qt::IntersectClip);
-    draw(painter, bounds);
     painter->restore();
 }
 

@@ -298,6 +298,8 @@ private:
     void paintMask(QPainter* painter, bool presentation);
     void paintBorder(QPainter* painter, const QRectF& bounds) const;
     void paintContents(QPainter* painter, const QRectF& bounds);
+    bool paintCachedLayer(QPainter* painter, const QRectF& bounds, const QColor& background);
+    void paintLayerDirect(QPainter* painter, const QRectF& bounds, const QColor& background);
     QPainterPath roundedPath(const QRectF& bounds) const;
     void notifyMaskOwner();
     static QTransform geometryTransform(const QPointF& center, const QRectF& bounds,
@@ -340,6 +342,16 @@ private:
         qreal radius = 0;
         QImage image;
     } m_turnedCache; // the contents resampled for a turned device transform
+    struct LayerCache
+    {
+        QColor background;
+        Gradient gradient;
+        qint64 contentsKey = 0;
+        qreal radius = 0;
+        bool clips = false;
+        QRectF bounds;
+        QImage image;
+    } m_layerCache; // a rounded layer at the device pixel size it was last drawn at
     Gradient m_gradient;
     QImage m_maskImage;
     std::unique_ptr<View> m_maskView;

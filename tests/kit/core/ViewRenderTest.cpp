@@ -113,6 +113,18 @@ TEST(ViewRender, CornerRadiusLeavesTheCornersClearAndClipsSubviews)
     EXPECT_EQ(pixel(image, 20, 0), QColor(Qt::blue)); // the straight edge is reached
     EXPECT_EQ(pixel(image, 20, 20), QColor(Qt::blue));
 
+    // Rounded layers are kept as pictures; a new colour or gradient shows.
+    view.setBackgroundColor(Qt::red);
+    fill->setHidden(true);
+    EXPECT_EQ(pixel(kit::renderToImage(&view, 2), 20, 20), QColor(Qt::red));
+    kit::Gradient g;
+    g.colors = {Qt::yellow};
+    view.setGradient(g);
+    EXPECT_EQ(pixel(kit::renderToImage(&view, 2), 20, 20), QColor(Qt::yellow));
+    EXPECT_EQ(qAlpha(kit::renderToImage(&view, 2).pixel(0, 0)), 0);
+    view.setGradient({});
+    fill->setHidden(false);
+
     // Without clipping the subview shows in the corners.
     view.setClipsToBounds(false);
     const QImage unclipped = kit::renderToImage(&view, 2);
