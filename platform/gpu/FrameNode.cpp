@@ -296,28 +296,104 @@ QImage materialise(const std::shared_ptr<FrameNode>& node)
     return image;
 }
 
+namespace {
+
+// Recently released frame buffers of preview size, reused by the next frames: a
+// fresh buffer costs a page fault per page on first touch, which at preview sizes is
+// a good part of a refresh. Only a couple are kept, so idle memory stays small.
+class FramePool {
+public:
+    static constexpr std::size_t kLargestPooled = std::size_t(16) << 20;
+    static constexpr std::size_t kKept = 2;
+
+    void* take(std::size_t bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_free.begin(); it != m_free.end(); ++it)
+            if (it->second == bytes) {
+                void* p = it->first;
+                m_free.erase(it);
+                return p;
+            }
+        return nullptr;
+    }
+
+    void give(void* p, std::size_t bytes)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_free.size() < kKept) {
+                m_free.emplace_back(p, bytes);
+                return;
+            }
+        }
+        std::free(p);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<void*, std::size_t>> m_free;
+};
+
+// Never destroyed: images released during shutdown still hand their buffers back.
+FramePool& framePool()
+{
+    static FramePool* pool = new FramePool;
+    return *pool;
+}
+
+struct PooledBuffer {
+    void* memory;
+    std::size_t bytes;
+};
+
+void releasePooled(void* info)
+{
+    auto* b = static_cast<PooledBuffer*>(info);
+    framePool().give(b->memory, b->bytes);
+    delete b;
+}
+
+void releasePlain(void* memory)
+{
+    std::free(memory);
+}
+
+} // namespace
+
 QImage allocateFrame(QSize size, QImage::Format format)
 {
-    if (size.isEmpty())
+    if (size.isEmpty() || size.width() > (1 << 20))
         return {};
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (bytes < kHugePage)
+        return QImage(size, format);
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const bool pooled = rounded <= FramePool::kLargestPooled;
+    void* memory = pooled ? framePool().take(rounded) : nullptr;
+    if (!memory) {
+        memory = std::aligned_alloc(kHugePage, rounded);
+        if (!memory)
+            return QImage(size, format);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bytes >= 4 * kHugePage && size.width() <= (1 << 20)) {
-        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* memory = std::aligned_alloc(kHugePage, rounded);
-        if (memory) {
-            madvise(memory, rounded, MADV_HUGEPAGE);
-            QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
-                         [](void* p) { std::free(p); }, memory);
-            if (!image.isNull())
-                return image;
-            std::free(memory);
-        }
-    }
+        madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
-    return QImage(size, format);
+    }
+    if (pooled) {
+        auto* info = new PooledBuffer{memory, rounded};
+        QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format, releasePooled,
+                     info);
+        if (image.isNull())
+            releasePooled(info);
+        return image;
+    }
+    QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format, releasePlain,
+                 memory);
+    if (image.isNull())
+        std::free(memory);
+    return image;
 }
 
 QImage toRgba(const QImage& image)
