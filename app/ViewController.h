@@ -190,6 +190,8 @@ public:
     QString lastPickedPath;
     // True from the take button until the still has been handled.
     bool capturing = false;
+    // True while a dropped or named file is being opened.
+    bool importing = false;
     // Whether the camera's stills in landscape-left are turned half a turn from
     // its preview frames, as a tablet's back camera's are: the photo is then the
     // bottom-right square. Desktop cameras give the same frames in both landscape

@@ -1,0 +1,195 @@
+#pragma once
+// A main screen in a window on an emulated device, with a hand-driven camera, a
+// photo library in a scratch folder and the test clock.
+#include "app/ViewController.h"
+#include "edit/ImageFilter.h"
+#include "platform/gpu/Pipeline.h"
+#include "platform/kit/Animation.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/Device.h"
+#include "platform/kit/RunLoop.h"
+#include "platform/kit/View.h"
+#include "platform/kit/controls/Button.h"
+#include "platform/kit/screens/ActivityIndicator.h"
+#include "platform/kit/screens/AlertView.h"
+#include "platform/kit/screens/NavigationController.h"
+#include "platform/kit/screens/PhotoLibrary.h"
+#include "platform/kit/screens/PhotoPicker.h"
+#include "tests/common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace capturetest {
+
+// Red grows with x, green with y, blue is flat: smooth enough to survive the
+// cache's JPEG nearly unchanged, and every block of it is told apart.
+inline QImage smoothGradient(int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGBX8888);
+    for (int y = 0; y < height; ++y) {
+        uchar* row = img.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            row[4 * x + 0] = uchar(width > 1 ? x * 255 / (width - 1) : 0);
+            row[4 * x + 1] = uchar(height > 1 ? y * 255 / (height - 1) : 0);
+            row[4 * x + 2] = 128;
+            row[4 * x + 3] = 255;
+        }
+    }
+    return img;
+}
+
+inline QImage solid(int width, int height, QColor color)
+{
+    QImage img(width, height, QImage::Format_RGBX8888);
+    img.fill(color);
+    return img;
+}
+
+class CaptureFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kit::Animation::setFinishImmediatelyForTests(true);
+        savedDevice = kit::Device::current();
+        library = std::make_unique<QTemporaryDir>();
+        kit::PhotoLibrary::setFolder(library->path());
+        QFile::remove(ImageInfo::cacheFilePath());
+        ViewController::setFetchAdHook([this](kit::ScreenController* host) {
+            ++adRequests;
+            adHost = host;
+        });
+    }
+
+    void TearDown() override
+    {
+        closeAlerts();
+        kit::ActivityIndicator::shared()->hide();
+        ViewController::setFetchAdHook({});
+        ViewController::setShareScreenFactory({});
+        if (controller && controller->popover)
+            controller->popover.reset();
+        window.reset();
+        navigation.reset();
+        controller.reset();
+        settle();
+        QFile::remove(ImageInfo::cacheFilePath());
+        kit::PhotoLibrary::setFolder(QString());
+        kit::Device::setCurrent(savedDevice);
+        ImageFilter::setDisplayScale(1);
+        kit::Animation::setFinishImmediatelyForTests(false);
+    }
+
+    // Builds the main screen for a device ("phone", "phone-tall", "tablet"): on
+    // phones the root of a navigation stack with a hidden bar, on tablets the
+    // window's root.
+    void makeScreen(const char* device, bool withCamera = true)
+    {
+        kit::DeviceSpec spec = *kit::Device::named(QString::fromLatin1(device));
+        kit::Device::setCurrent(spec);
+        ImageFilter::setDisplayScale(spec.scale);
+        if (withCamera)
+            camera = std::make_shared<gpu::ManualCameraSource>();
+        auto cam = camera;
+        ViewController::setCameraFactory([cam] { return std::shared_ptr<gpu::CameraSource>(cam); });
+        controller = std::make_shared<ViewController>();
+        window = std::make_unique<kit::Window>(spec);
+        if (spec.idiom == kit::Idiom::Phone) {
+            navigation = std::make_shared<kit::NavigationController>(controller);
+            navigation->setNavigationBarHidden(true);
+            kit::showAsRoot(window.get(), navigation);
+        } else {
+            controller->interfaceOrientation = InterfaceOrientation::LandscapeRight;
+            kit::showAsRoot(window.get(), controller);
+        }
+        controller->view();
+        ViewController::setCameraFactory({});
+        settle();
+    }
+
+    // Lets the pipeline finish and posted completions run.
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            gpu::Pipeline::shared().waitUntilIdle();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    kit::Button* album() const { return qobject_cast<kit::Button*>(controller->captureBar->viewWithTag(10)); }
+    kit::Button* take() const { return controller->btnTake; }
+
+    // Taps the take button and lets the still arrive; the hand-over to the crop
+    // waits for the clock.
+    void tapTake()
+    {
+        take()->sendActions(kit::TouchUpInside);
+        settle();
+    }
+
+    // Takes a photo all the way into edit mode.
+    void takePhoto(const QImage& still)
+    {
+        camera->setStill(still);
+        tapTake();
+        clock.advance(0.011);
+        settle();
+    }
+
+    bool cameraFeedsPreview() const
+    {
+        for (const auto& t : camera->targets())
+            if (t == controller->cropFilter)
+                return true;
+        return false;
+    }
+
+    // The alerts in the window, newest last.
+    QList<kit::AlertView*> alerts() const
+    {
+        QList<kit::AlertView*> found;
+        for (kit::View* v : window->rootView()->subviews())
+            if (auto* a = qobject_cast<kit::AlertView*>(v); a && a->isVisible())
+                found.append(a);
+        return found;
+    }
+    void closeAlerts()
+    {
+        if (!window)
+            return;
+        for (kit::AlertView* a : alerts())
+            a->dismissWithClickedButtonIndex(0, false);
+    }
+
+    bool indicatorBusy() const
+    {
+        return kit::ActivityIndicator::shared()->mode() == kit::ActivityIndicator::Mode::Busy;
+    }
+
+    QImage cached() const { return controller->imageInfo.image(); }
+
+    QString writeFile(const QString& name, const QImage& image, const char* format = "JPG")
+    {
+        const QString path = library->filePath(name);
+        image.save(path, format, 95);
+        return path;
+    }
+
+    kit::TestClock clock;
+    kit::DeviceSpec savedDevice;
+    std::unique_ptr<QTemporaryDir> library;
+    std::shared_ptr<gpu::ManualCameraSource> camera;
+    std::shared_ptr<ViewController> controller;
+    std::shared_ptr<kit::NavigationController> navigation;
+    std::unique_ptr<kit::Window> window;
+    int adRequests = 0;
+    kit::ScreenController* adHost = nullptr;
+};
+
+} // namespace capturetest
