@@ -280,6 +280,25 @@ TEST_F(ConsoleFixture, RetappingTheMarkedLightKeepsEverything)
     EXPECT_EQ(button->borderWidth(), 2.0);
 }
 
+// A light whose picture cannot be loaded leaves the light as it was rather than
+// blanking the preview's light layer.
+TEST_F(ConsoleFixture, ALightThatCannotBeLoadedChangesNothing)
+{
+    load("tablet");
+    applyOps(*vc, "L");
+    const auto source = vc->lightPicture;
+    const qint64 shown = vc->lastLight.cacheKey();
+    kit::Button missing;
+    missing.setTag(199 + 51);
+    vc->changeLightEffect(&missing);
+    EXPECT_EQ(vc->btnLastLight, light<kit::Button>(200));
+    EXPECT_EQ(missing.borderWidth(), 0.0);
+    EXPECT_EQ(vc->imageInfo.light(), 1);
+    EXPECT_FALSE(vc->imageInfo.isPortrait());
+    EXPECT_EQ(vc->lastLight.cacheKey(), shown);
+    EXPECT_EQ(vc->lightPicture, source);
+}
+
 // --- Choosing a filter --------------------------------------------------------------------
 
 TEST_F(ConsoleFixture, ChoosingAFilterMovesTheMarkAndLoadsItsTable)
