@@ -637,6 +637,17 @@ void EventDispatcher::syntheticRotation(const QPointF& location, qreal radians)
         location, [&](RotationGestureRecognizer* r) { r->syntheticStep(radians, location); });
 }
 
+bool EventDispatcher::wheelScroll(const QPointF& location, const QPointF& delta)
+{
+    QPointer<View> v = m_root ? m_root->hitTest(location) : nullptr;
+    while (v) {
+        if (v->wheelScroll(delta))
+            return true;
+        v = v->superview();
+    }
+    return false;
+}
+
 void EventDispatcher::endWheelSession()
 {
     if (!m_wheel)

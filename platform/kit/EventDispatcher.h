@@ -56,6 +56,9 @@ public:
     void syntheticPinch(const QPointF& location, qreal factor);
     void syntheticRotation(const QPointF& location, qreal radians);
     static constexpr double kSyntheticGestureEnd = 0.3;
+    // The wheel as scrolling: offers delta (see View::wheelScroll) to the view
+    // at location, then to its superviews in turn. False when none took it.
+    bool wheelScroll(const QPointF& location, const QPointF& delta);
 
     // Touches down now.
     int activeTouchCount() const { return int(m_touches.size()); }

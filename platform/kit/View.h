@@ -248,6 +248,16 @@ public:
     // True for views that take Qt's own mouse events while pressed on them (for
     // example an editable text item); the default is false.
     virtual bool acceptsNativeMouseEvents() const { return false; }
+    // The mouse wheel or a touchpad asking to scroll by delta, in points: x
+    // from the horizontal wheel, y from the vertical one, positive towards the
+    // right and bottom end of the content. The window offers it to the view
+    // under the pointer and then to its superviews; when none answers true,
+    // the wheel pinches instead. The default declines.
+    virtual bool wheelScroll(const QPointF& delta)
+    {
+        Q_UNUSED(delta);
+        return false;
+    }
 
     // Asked of the view that receives a touch sequence before a recogniser of
     // one of its ancestors begins or is recognised; false makes it fail. A

@@ -21,6 +21,8 @@ constexpr int kTouchIdBase = 1000;
 // by this angle.
 constexpr qreal kPinchPerNotch = 1.1;
 constexpr qreal kRotationPerNotch = M_PI / 12;
+// Over a view that scrolls, one notch moves the content this many points.
+constexpr qreal kScrollPerNotch = 40;
 
 } // namespace
 
@@ -244,6 +246,15 @@ void WindowHost::wheelEvent(QWheelEvent* event)
             m_dispatcher->syntheticRotation(p, d / 120.0 * kRotationPerNotch);
         return;
     }
+    // A view that scrolls takes the wheel first. Touchpads report exact
+    // distances in pixels; a wheel reports notches.
+    QPointF scroll;
+    if (!event->pixelDelta().isNull())
+        scroll = viewportToWindow(QPointF(0, 0)) - viewportToWindow(QPointF(event->pixelDelta()));
+    else
+        scroll = -QPointF(event->angleDelta()) / 120.0 * kScrollPerNotch;
+    if (!scroll.isNull() && m_dispatcher->wheelScroll(p, scroll))
+        return;
     if (delta.y() != 0)
         m_dispatcher->syntheticPinch(p, std::pow(kPinchPerNotch, delta.y() / 120.0));
 }

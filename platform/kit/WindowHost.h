@@ -2,8 +2,8 @@
 // Shows a root view in a window: a QGraphicsView over its own scene, one scene
 // unit per point, the scene rectangle fixed to the root's size, aligned to the
 // top-left, no scroll bars, no frame. Input on the viewport (touch events, the
-// mouse as one finger, the wheel as pinch and Shift+wheel as rotation) goes to
-// the event dispatcher.
+// mouse as one finger, the wheel as scrolling over a view that takes it and
+// else as pinch, Shift+wheel as rotation) goes to the event dispatcher.
 #include <QGraphicsView>
 #include <QImage>
 #include <QSizeF>

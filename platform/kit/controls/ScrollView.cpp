@@ -232,6 +232,43 @@ QPointF ScrollView::windowVectorToLocal(const QPointF& v) const
     return inverse.map(v) - inverse.map(QPointF(0, 0));
 }
 
+// --- Wheel ---------------------------------------------------------------------------
+
+bool ScrollView::wheelScroll(const QPointF& delta)
+{
+    // A view that zooms keeps the wheel as its pinch.
+    if (!m_scrollEnabled || !finiteVector(delta) || (m_maximumZoom > m_minimumZoom && zoomView()))
+        return false;
+    const QRectF range = offsetRange();
+    const bool horizontal = range.width() > 0;
+    const bool vertical = range.height() > 0;
+    // Strips are horizontal: with nowhere to go vertically, the ordinary
+    // wheel moves them sideways.
+    QPointF step;
+    if (vertical)
+        step.setY(delta.y());
+    else if (horizontal)
+        step.setX(delta.y());
+    if (horizontal)
+        step.rx() += delta.x();
+    if (step.isNull())
+        return false;
+    if (m_dragging)
+        return true; // the finger holding the content wins
+    stopMotion();
+    QPointF offset = contentOffset();
+    if (step.x() != 0)
+        offset.setX(std::clamp(offset.x() + step.x(), range.left(), range.right()));
+    if (step.y() != 0)
+        offset.setY(std::clamp(offset.y() + step.y(), range.top(), range.bottom()));
+    m_wheelScrolling = true;
+    QPointer<ScrollView> self(this);
+    applyOffset(offset);
+    if (self)
+        flashIndicators();
+    return true;
+}
+
 // --- Dragging ------------------------------------------------------------------------
 
 void ScrollView::handlePan(PanGestureRecognizer* pan)
@@ -597,7 +634,8 @@ void ScrollView::updateIndicators()
 
 void ScrollView::flashIndicators()
 {
-    const bool moving = m_dragging || m_decelerating || m_animatingOffset || m_zooming || m_zoomBouncing;
+    const bool moving =
+        m_dragging || m_decelerating || m_animatingOffset || m_zooming || m_zoomBouncing || m_wheelScrolling;
     m_horizontalIndicator->setVisible(moving && m_showsHorizontalIndicator && offsetRange().width() > 0);
     m_verticalIndicator->setVisible(moving && m_showsVerticalIndicator && offsetRange().height() > 0);
     m_hideIndicatorsCall.cancel();
@@ -606,6 +644,7 @@ void ScrollView::flashIndicators()
     m_hideIndicatorsCall = RunLoop::after(
         kIndicatorLinger,
         [this] {
+            m_wheelScrolling = false;
             const bool still = m_dragging || m_decelerating || m_animatingOffset || m_zooming || m_zoomBouncing;
             if (!still) {
                 m_horizontalIndicator->setVisible(false);

@@ -3,7 +3,8 @@
 // content, moved by dragging. It pans itself with its own pan recogniser,
 // glides on after a flick and slows down, rubber-bands past the edges and
 // springs back, and zooms one content view (the delegate's viewForZooming)
-// by pinching or, on the desktop, with the mouse wheel.
+// by pinching or, on the desktop, with the mouse wheel. A scroll view that
+// does not zoom scrolls with the wheel instead.
 #include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/RunLoop.h"
 #include "platform/kit/View.h"
@@ -106,6 +107,14 @@ public:
     bool bouncesZoom() const { return m_bouncesZoom; }
     void setBouncesZoom(bool on) { m_bouncesZoom = on; }
 
+    // The wheel over a view that does not zoom (the zoom limits are equal or
+    // there is no view for zooming): the vertical wheel scrolls vertically
+    // when the content is taller than the view, else horizontally; the
+    // horizontal wheel scrolls horizontally. The offset stops at the content's
+    // edges. Declines when scrolling is off, the view zooms, or neither
+    // wheel axis has anywhere to go.
+    bool wheelScroll(const QPointF& delta) override;
+
     PanGestureRecognizer* panGestureRecognizer() const { return m_pan; }
     PinchGestureRecognizer* pinchGestureRecognizer() const { return m_pinch; }
 
@@ -167,6 +176,7 @@ private:
     bool m_dragging = false;
     bool m_decelerating = false;
     bool m_animatingOffset = false;
+    bool m_wheelScrolling = false; // until the indicators fade after a wheel step
     bool m_zooming = false;
     bool m_zoomBouncing = false;
     QPointF m_dragStartOffset;
