@@ -258,8 +258,18 @@ QImage ViewController::squareOfStill(const QImage& still, int uiType, bool botto
     image.setDevicePixelRatio(1.0);
     if (image.isNull())
         return {};
-    if (uiType != 2)
-        return ImageFilter::cropSquare(image);
+    if (uiType != 2) {
+        // The centred square. On whole pixels it is a plain copy that keeps the
+        // still's format: stills are opaque, so there is nothing for an opaque
+        // canvas to change, and converting 9 megapixels would cost more than the
+        // copy itself.
+        const int side = std::min(image.width(), image.height());
+        const int dx = image.width() - side;
+        const int dy = image.height() - side;
+        if (dx % 2 != 0 || dy % 2 != 0)
+            return ImageFilter::cropSquare(image);
+        return image.copy(dx / 2, dy / 2, side, side);
+    }
 
     const int W = image.width();
     const int H = image.height();
