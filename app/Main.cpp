@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     const QSettings settings(kit::UserDefaults::defaultFile(), QSettings::IniFormat);
     camera::CameraCreation creation = camera::createConfiguredCamera(cameraChoice, settings);
     if (!creation.error.isEmpty())
-        std::fprintf(stderr, "sunvale: %s; starting without a camera\n", qPrintable(creation.error));
+        std::fprintf(stderr, "sunvale: %s Starting without a camera.\n", qPrintable(creation.error));
     std::shared_ptr<gpu::CameraSource> source = std::move(creation.source);
     ViewController::setCameraFactory([source]() mutable { return std::exchange(source, nullptr); });
 
