@@ -131,6 +131,13 @@ qreal ImageFilter::displayScale()
     return g_displayScale;
 }
 
+bool ImageFilter::isQuarterTurn(double radians)
+{
+    bool exact = false;
+    quarterTurnCount(radians, &exact);
+    return exact;
+}
+
 QSizeF ImageFilter::pointSize(const QImage& image)
 {
     const qreal s = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;

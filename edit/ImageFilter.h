@@ -34,6 +34,9 @@ public:
     static QImage mirrorLeftRight(QImage&& image);
     static QImage mirrorTopBottom(QImage&& image);
 
+    // Whether `radians` is a whole number of quarter turns, up to single-precision rounding.
+    static bool isQuarterTurn(double radians);
+
     // Size in points: pixel size divided by the image's scale.
     static QSizeF pointSize(const QImage& image);
 };

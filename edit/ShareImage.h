@@ -16,4 +16,5 @@ QImage composeLitPhoto(const ImageInfo& info);
 
 // The light layer of the export: "Rays<n>.jpg" stretched to `size` pixels, mirrored
 // top to bottom and left to right as recorded, then turned by the recorded angle.
+// composeLitPhoto gets the same layer without making it at full size.
 QImage buildExportLight(const ImageInfo& info, QSize size);

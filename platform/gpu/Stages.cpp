@@ -83,6 +83,15 @@ Frame PassThroughStage::makeOutput(const std::vector<Frame>& inputs, bool)
     return inputs[0];
 }
 
+Frame ResizeStage::makeOutput(const std::vector<Frame>& inputs, bool live)
+{
+    if (inputs[0].size().isEmpty() || m_size.isEmpty())
+        return {};
+    if (inputs[0].size() == m_size)
+        return inputs[0];
+    return Frame(detail::makeResampleNode(inputs[0].node(), m_size, live));
+}
+
 namespace {
 
 QRectF clampedRegion(QRectF r)

@@ -62,6 +62,22 @@ protected:
     Frame makeOutput(const std::vector<Frame>& inputs, bool live) override;
 };
 
+// Output is the input stretched bilinearly to a fixed size (pixel centres at the same
+// normalised positions, edges clamped), exactly as resizeBilinear does. As a stage it
+// fuses with what follows, so a small picture can feed a large render without a
+// full-size copy of it ever being made.
+class ResizeStage : public Stage {
+public:
+    explicit ResizeStage(QSize outputSize) : Stage(1), m_size(outputSize) {}
+    QSize outputSize() const { return m_size; }
+
+protected:
+    Frame makeOutput(const std::vector<Frame>& inputs, bool live) override;
+
+private:
+    QSize m_size;
+};
+
 // Output is the normalised region (x, y, width, height) of the input, (0, 0) at the
 // top-left; its size is the region times the input size, rounded. Values are
 // clamped to 0..1 and the region to the input.

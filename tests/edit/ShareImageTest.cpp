@@ -46,6 +46,38 @@ TEST(ShareImage, OverBlackTheResultIsTheLightAtThePhotosSize)
     EXPECT_EQ(qAlpha(out.pixel(150, 150)), 255);
 }
 
+TEST(ShareImage, EveryOrientationMatchesTheFullSizeLightLayer)
+{
+    // The export orients the light at its own size and stretches it in the pipeline;
+    // the result must equal stretching first and orienting afterwards.
+    for (int k = -1; k <= 2; ++k) {
+        for (int flips = 0; flips < 4; ++flips) {
+            ImageInfo info;
+            info.setLight(29);
+            info.setRotate(float(k * std::numbers::pi / 2));
+            info.setHorizontalFlip(flips & 1);
+            info.setVerticalFlip(flips & 2);
+            for (int side : {300, 1500}) {
+                const QImage out = composeLitPhoto(solid(side, Qt::black), info);
+                EXPECT_LE(maxChannelDifference(out, buildExportLight(info, QSize(side, side))), 1)
+                    << "turns " << k << " flips " << flips << " side " << side;
+            }
+        }
+    }
+}
+
+TEST(ShareImage, ANonSquarePhotoTakesTheFullSizeRoute)
+{
+    ImageInfo info;
+    info.setLight(9);
+    info.setRotate(float(std::numbers::pi));
+    QImage black(320, 200, QImage::Format_RGBX8888);
+    black.fill(Qt::black);
+    const QImage out = composeLitPhoto(black, info);
+    ASSERT_EQ(out.size(), QSize(320, 200));
+    EXPECT_LE(maxChannelDifference(out, buildExportLight(info, QSize(320, 200))), 1);
+}
+
 TEST(ShareImage, EquivalentOrientationsGiveTheSamePicture)
 {
     const QImage black = solid(200, Qt::black);
