@@ -2,6 +2,8 @@
 // to Qt's smooth scaling.
 #include "platform/gpu/Kernels.h"
 #include "platform/gpu/Resize.h"
+#include "platform/gpu/Sources.h"
+#include "platform/gpu/Stages.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gpu/GpuTestSupport.h"
 
@@ -67,6 +69,26 @@ TEST(Resize, EnlargingAgreesWithQtsSmoothScaling)
     const QImage qt = src.scaled(700, 700, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                           .convertToFormat(QImage::Format_RGBA8888);
     EXPECT_LE(maxChannelDifference(ours, qt), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ResizeStage, StretchesAsResizeBilinearDoesAndPassesEqualSizesThrough)
+{
+    const QImage src = gputest::randomImage(90, 90, 7);
+    for (const QSize size : {QSize(300, 300), QSize(40, 40), QSize(90, 90)}) {
+        auto source = gpu::StillImageSource::create(src);
+        auto stretch = std::make_shared<gpu::ResizeStage>(size);
+        auto pass = std::make_shared<gpu::PassThroughStage>();
+        source->addTarget(stretch);
+        stretch->addTarget(pass);
+        source->processImage();
+        const QImage out = pass->readBack();
+        ASSERT_EQ(out.size(), size);
+        EXPECT_EQ(maxChannelDifference(out, gpu::resizeBilinear(src, size)), 0) << size.width();
+    }
 }
 
 } // namespace
