@@ -23,7 +23,9 @@ private:
 
 PreviewView::PreviewView(const QRectF& frame) : kit::View(frame), m_sink(std::make_shared<Sink>(this))
 {
-    setBackgroundColor(Qt::black);
+    // The black around a frame is drawn by draw() itself, only where the frame
+    // leaves room: a frame that fills the view is not painted over a fill.
+    setOpaque(true);
 }
 
 PreviewView::~PreviewView() = default;
@@ -55,12 +57,22 @@ QRectF PreviewView::frameRect(QSize framePixels) const
 
 void PreviewView::draw(QPainter* painter, const QRectF& bounds)
 {
-    Q_UNUSED(bounds);
-    if (m_frame.isNull())
+    const QRectF target = m_frame.isNull() ? QRectF() : frameRect(m_frame.size());
+    if (target.isEmpty()) {
+        painter->fillRect(bounds, Qt::black);
         return;
-    const QRectF target = frameRect(m_frame.size());
-    if (target.isEmpty())
-        return;
+    }
+    // Letterbox bars, when the frame is not of the view's shape.
+    if (target.top() > bounds.top())
+        painter->fillRect(QRectF(bounds.left(), bounds.top(), bounds.width(), target.top() - bounds.top()), Qt::black);
+    if (target.bottom() < bounds.bottom())
+        painter->fillRect(QRectF(bounds.left(), target.bottom(), bounds.width(), bounds.bottom() - target.bottom()),
+                          Qt::black);
+    if (target.left() > bounds.left())
+        painter->fillRect(QRectF(bounds.left(), target.top(), target.left() - bounds.left(), target.height()), Qt::black);
+    if (target.right() < bounds.right())
+        painter->fillRect(QRectF(target.right(), target.top(), bounds.right() - target.right(), target.height()),
+                          Qt::black);
 
     // When the painter only scales and moves, and the frame already has the size
     // it takes on the device, it is copied pixel for pixel at device

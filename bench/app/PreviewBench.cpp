@@ -1,0 +1,224 @@
+// From a submit to the preview drawn in the window: a camera frame in capture
+// mode and the hue refresh in edit mode, on the tablet (1336 x 1336 pixels at
+// scale 2) and the phone (640 x 640). Targets: 8 ms and 3 ms on two cores, one
+// display frame at most. Also the repaint alone, and a burst of hue changes as a
+// fast slider drag sends them: the drop rule must keep renders from piling up.
+// Run on two cores with run-2-cores.sh.
+#include "app/ViewController.h"
+#include "edit/ImageFilter.h"
+#include "edit/ResourceImage.h"
+#include "platform/gpu/Pipeline.h"
+#include "platform/kit/Animation.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/Device.h"
+#include "platform/kit/controls/Button.h"
+#include "platform/kit/controls/Slider.h"
+#include "platform/kit/screens/NavigationController.h"
+
+#include <QApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// The built-in sample photo stretched to the size: smooth, photo-like content.
+// (The lookup stage's cost depends on the picture: noise costs about twice as
+// much as a photo, so a synthetic noisy picture would not show the real case.)
+QImage picture(int width, int height)
+{
+    const QImage sample = resourceImage(QStringLiteral("Sample.jpg"));
+    return sample.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGBX8888);
+}
+
+// The main screen in a shown window at scale 2, with a hand-driven camera.
+struct MainScreen {
+    explicit MainScreen(bool tablet)
+    {
+        kit::Animation::setFinishImmediatelyForTests(true);
+        kit::DeviceSpec spec = *kit::Device::named(QString::fromLatin1(tablet ? "tablet" : "phone"));
+        spec.scale = 2;
+        kit::Device::setCurrent(spec);
+        ImageFilter::setDisplayScale(spec.scale);
+        camera = std::make_shared<gpu::ManualCameraSource>();
+        auto cam = camera;
+        ViewController::setCameraFactory([cam] { return std::shared_ptr<gpu::CameraSource>(cam); });
+        controller = std::make_shared<ViewController>();
+        window = std::make_unique<kit::Window>(spec);
+        if (tablet) {
+            kit::showAsRoot(window.get(), controller);
+        } else {
+            navigation = std::make_shared<kit::NavigationController>(controller);
+            navigation->setNavigationBarHidden(true);
+            kit::showAsRoot(window.get(), navigation);
+        }
+        controller->view();
+        ViewController::setCameraFactory({});
+        window->show();
+        // Webcam-sized frames in the interface's shape: 4:3 landscape on the
+        // tablet, 3:4 portrait on the phone.
+        frame = tablet ? picture(1280, 960) : picture(960, 1280);
+        settle();
+    }
+
+    ~MainScreen()
+    {
+        window.reset();
+        navigation.reset();
+        controller.reset();
+        settle();
+        QFile::remove(ImageInfo::cacheFilePath());
+        kit::Animation::setFinishImmediatelyForTests(false);
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            gpu::Pipeline::shared().waitUntilIdle();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Runs events until the preview has drawn a frame received after the marks.
+    bool waitForPaint(int framesBefore, int paintedBefore)
+    {
+        PreviewView* preview = controller->captureView;
+        for (int spins = 0; spins < 1000000; ++spins) {
+            if (preview->framesReceived() > framesBefore && preview->framesPainted() > paintedBefore)
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        return false;
+    }
+
+    void enterEditMode()
+    {
+        controller->lastImage = picture(2000, 2000);
+        controller->btnTake->setSelected(true);
+        if (controller->stillCamera) {
+            controller->stillCamera->removeTarget(controller->cropFilter);
+            controller->stillCamera->stop();
+        }
+        controller->turnToEditMode();
+        settle();
+    }
+
+    std::shared_ptr<gpu::ManualCameraSource> camera;
+    std::shared_ptr<ViewController> controller;
+    std::shared_ptr<kit::NavigationController> navigation;
+    std::unique_ptr<kit::Window> window;
+    QImage frame;
+};
+
+void useTwoCores()
+{
+    gpu::Pipeline::shared().setWorkerThreads(2);
+}
+
+// Capture mode: a camera frame through crop, filter, light and blend to the window.
+void BM_CameraFrameToScreen(benchmark::State& state)
+{
+    useTwoCores();
+    MainScreen screen(state.range(0) != 0);
+    for (auto _ : state) {
+        const int frames = screen.controller->captureView->framesReceived();
+        const int painted = screen.controller->captureView->framesPainted();
+        screen.camera->pushFrame(screen.frame);
+        if (!screen.waitForPaint(frames, painted))
+            state.SkipWithError("no frame reached the screen");
+    }
+    state.counters["side_px"] = screen.controller->captureView->currentFrame().width();
+}
+BENCHMARK(BM_CameraFrameToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Edit mode: the hue change's refresh sequence (light, photo, table) to the window.
+void BM_EditRefreshToScreen(benchmark::State& state)
+{
+    useTwoCores();
+    MainScreen screen(state.range(0) != 0);
+    screen.enterEditMode();
+    float hue = 0.5f;
+    for (auto _ : state) {
+        const int frames = screen.controller->captureView->framesReceived();
+        const int painted = screen.controller->captureView->framesPainted();
+        hue = hue > 1.5f ? 0.5f : hue + 0.01f;
+        screen.controller->lightFilter->setHue(hue);
+        screen.controller->lightPicture->processImage();
+        screen.controller->photoPicture->processImage();
+        screen.controller->photoFilter->processImage();
+        if (!screen.waitForPaint(frames, painted))
+            state.SkipWithError("no frame reached the screen");
+    }
+    state.counters["side_px"] = screen.controller->captureView->currentFrame().width();
+}
+BENCHMARK(BM_EditRefreshToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The display's share: a finished frame handed to the preview until it is drawn.
+void BM_PresentToScreen(benchmark::State& state)
+{
+    MainScreen screen(state.range(0) != 0);
+    const int side = state.range(0) != 0 ? 1336 : 640;
+    const QImage finished = picture(side, side).convertToFormat(QImage::Format_RGBA8888);
+    for (auto _ : state) {
+        const int frames = screen.controller->captureView->framesReceived();
+        const int painted = screen.controller->captureView->framesPainted();
+        screen.controller->captureView->presentFrame(finished);
+        if (!screen.waitForPaint(frames, painted))
+            state.SkipWithError("no frame reached the screen");
+    }
+}
+BENCHMARK(BM_PresentToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A fast hue drag in edit mode: 30 slider moves sent back to back (faster than
+// any pointer), then the time until the last value is on the screen. Counters:
+// renders per burst (the drop rule keeps it far below 30) and the hue shown.
+void BM_HueDragBurst(benchmark::State& state)
+{
+    useTwoCores();
+    MainScreen screen(state.range(0) != 0);
+    screen.enterEditMode();
+    auto* slider = qobject_cast<kit::Slider*>(screen.controller->lightConsoleView
+                                                  ? screen.controller->lightConsoleView->viewWithTag(33)
+                                                  : nullptr);
+    if (!slider) {
+        state.SkipWithError("no hue slider on this console page");
+        return;
+    }
+    constexpr int kMoves = 30;
+    double renders = 0;
+    double bursts = 0;
+    float value = 50;
+    for (auto _ : state) {
+        const int before = screen.controller->blendFilter->renderCount();
+        const int frames = screen.controller->captureView->framesReceived();
+        const int painted = screen.controller->captureView->framesPainted();
+        for (int i = 0; i < kMoves; ++i) {
+            value = value >= 100 ? 0 : value + 1;
+            slider->setValue(value);
+            screen.controller->changeHue(slider);
+        }
+        gpu::Pipeline::shared().waitUntilIdle(); // the last state is rendered...
+        if (!screen.waitForPaint(frames, painted)) // ...and drawn
+            state.SkipWithError("no frame reached the screen");
+        renders += screen.controller->blendFilter->renderCount() - before;
+        bursts += 1;
+        if (std::abs(screen.controller->lightFilter->hue() - value / 50.0f) > 1e-6f)
+            state.SkipWithError("the last hue is not the one applied");
+    }
+    state.counters["renders_per_30_moves"] = renders / std::max(1.0, bursts);
+}
+BENCHMARK(BM_HueDragBurst)->Arg(1)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
