@@ -5,6 +5,8 @@
 //   --camera file:PATH|test-pattern|none|camera|device:NAME
 //                                      camera source (default: the setting
 //                                      "camera/source", else the real camera)
+//   PHOTO                              a picture to start editing at once
+// Image files dropped on the window are opened the same way.
 // SUNVALE_REPORT_FIRST_FRAME=1 prints a line when the first preview frame has
 // arrived; SUNVALE_REPORT_FIRST_FRAME=exit prints it and quits.
 #include "app/AppDelegate.h"
@@ -30,7 +32,7 @@ namespace {
 
 const char* const kUsage =
     "usage: sunvale [--device phone|phone-tall|tablet] [--scale 1|2] [--system-version V]\n"
-    "               [--camera file:PATH|test-pattern|none|camera|device:NAME]\n";
+    "               [--camera file:PATH|test-pattern|none|camera|device:NAME] [PHOTO]\n";
 
 int usageError(const QString& message)
 {
@@ -52,6 +54,7 @@ int main(int argc, char** argv)
         return usageError(application.errorMessage());
 
     QString cameraChoice;
+    QString photo;
     const QStringList rest = application.options().remaining;
     for (qsizetype i = 1; i < rest.size(); ++i) {
         const QString& arg = rest.at(i);
@@ -59,19 +62,22 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == QLatin1String("--camera")) {
-            if (i + 1 >= rest.size())
-                return usageError(QStringLiteral("--camera needs a value"));
-            cameraChoice = rest.at(++i);
-        } else if (arg.startsWith(QLatin1String("--camera="))) {
-            cameraChoice = arg.mid(9);
+        if (arg == QLatin1String("--camera") || arg.startsWith(QLatin1String("--camera="))) {
+            if (arg == QLatin1String("--camera")) {
+                if (i + 1 >= rest.size())
+                    return usageError(QStringLiteral("--camera needs a value"));
+                cameraChoice = rest.at(++i);
+            } else {
+                cameraChoice = arg.mid(9);
+            }
+            const camera::CameraSpecParse parsed = camera::parseCameraSpec(cameraChoice);
+            if (cameraChoice.isEmpty() || !parsed)
+                return usageError(parsed.error.isEmpty() ? QStringLiteral("--camera needs a value") : parsed.error);
+        } else if (!arg.startsWith(QLatin1Char('-')) && photo.isEmpty()) {
+            photo = arg;
         } else {
             return usageError(QStringLiteral("unknown argument \"%1\"").arg(arg));
         }
-        if (cameraChoice.isEmpty() || !camera::parseCameraSpec(cameraChoice))
-            return usageError(camera::parseCameraSpec(cameraChoice).error.isEmpty()
-                                  ? QStringLiteral("--camera needs a value")
-                                  : camera::parseCameraSpec(cameraChoice).error);
     }
 
     ImageFilter::setDisplayScale(kit::Device::scale());
@@ -89,13 +95,18 @@ int main(int argc, char** argv)
     AppDelegate delegate;
     if (!delegate.didFinishLaunching())
         return 1;
+    ViewController* mainScreen = delegate.viewController().get();
+    mainScreen->acceptPhotoDrops(delegate.window());
+    if (!photo.isEmpty()) {
+        // Once the window is up, as if the photo had been picked.
+        QTimer::singleShot(0, qApp, [mainScreen, photo] { mainScreen->openPhotoFile(photo); });
+    }
 
     const QByteArray report = qgetenv("SUNVALE_REPORT_FIRST_FRAME");
     if (!report.isEmpty() && report != "0") {
         const bool quit = report == "exit";
-        ViewController* controller = delegate.viewController().get();
-        if (controller && controller->captureView) {
-            PreviewView* preview = controller->captureView;
+        if (mainScreen->captureView) {
+            PreviewView* preview = mainScreen->captureView;
             // Reported once the first frame has been drawn, not just received.
             auto reported = std::make_shared<bool>(false);
             preview->setPaintObserver([reported, sinceStart, quit]() {
