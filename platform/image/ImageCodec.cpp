@@ -1,4 +1,5 @@
 #include "platform/image/ImageCodec.h"
+#include "platform/image/LargeImage.h"
 
 #include "platform/image/JpegBands.h"
 #include "platform/image/JpegEncoder.h"
@@ -125,7 +126,7 @@ DecodedImage decodeJpeg(const uchar* data, qsizetype size)
     if (auto refused = checkDimensions(width, height))
         return *refused;
 
-    QImage image(width, height, QImage::Format_RGBX8888);
+    QImage image = allocateLargeImage(QSize(width, height), QImage::Format_RGBX8888);
     if (image.isNull())
         return failure(ImageError::TooLarge, QStringLiteral("There is not enough memory to open the picture."));
     const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
