@@ -14,7 +14,7 @@ runs="${2:-7}"
 render="$build/app/sunvale-render"
 res="$build/resources/generated"
 peers="$root/bench/peers"
-cores="0,1"
+cores="${CORES:-0,1}"
 # ImageMagick's own convert, whatever else is on PATH.
 export PATH="/usr/bin:$PATH"
 
