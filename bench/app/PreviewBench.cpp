@@ -16,6 +16,8 @@
 #include "platform/kit/screens/NavigationController.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
 
@@ -82,13 +84,19 @@ struct MainScreen {
     }
 
     // Runs events until the preview has drawn a frame received after the marks.
+    // The main thread sleeps between events as it does in the application's event
+    // loop: spinning here would take one of the two cores from the renderer.
     bool waitForPaint(int framesBefore, int paintedBefore)
     {
         PreviewView* preview = controller->captureView;
-        for (int spins = 0; spins < 1000000; ++spins) {
+        // Wakes the wait now and then, so a frame that never comes ends it.
+        QTimer tick;
+        tick.start(100);
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
             if (preview->framesReceived() > framesBefore && preview->framesPainted() > paintedBefore)
                 return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         return false;
     }
@@ -160,7 +168,8 @@ void BM_PresentToScreen(benchmark::State& state)
 {
     MainScreen screen(state.range(0) != 0);
     const int side = state.range(0) != 0 ? 1336 : 640;
-    const QImage finished = picture(side, side).convertToFormat(QImage::Format_RGBA8888);
+    // In the format the pipeline hands to the preview (the window's own).
+    const QImage finished = picture(side, side).convertToFormat(QImage::Format_RGB32);
     for (auto _ : state) {
         const int frames = screen.controller->captureView->framesReceived();
         const int painted = screen.controller->captureView->framesPainted();
