@@ -234,16 +234,12 @@ std::shared_ptr<FrameNode> makeBlendNode(std::shared_ptr<FrameNode> in0, std::sh
     return std::make_shared<BlendNode>(std::move(in0), std::move(in1), live);
 }
 
-QImage materialise(const std::shared_ptr<FrameNode>& node)
-{
-    if (!node)
-        return {};
-    if (node->isMaterialised())
-        return node->image();
-    const QSize size = node->size();
-    if (size.isEmpty())
-        return {};
+namespace {
 
+// Readies a pass over `node`: inputs read at arbitrary positions and recipes read
+// more than once are made into pixels. Returns the recipes the pass fuses.
+std::vector<std::shared_ptr<FrameNode>> preparePass(const std::shared_ptr<FrameNode>& node)
+{
     // The recipes this pass would fuse, and how often each is read within it.
     std::vector<std::shared_ptr<FrameNode>> fused;
     std::unordered_map<const FrameNode*, int> reads;
@@ -271,15 +267,42 @@ QImage materialise(const std::shared_ptr<FrameNode>& node)
     for (const auto& n : fused)
         if (!n->isMaterialised() && (reads[n.get()] > 1 || n->pulls > 0))
             materialise(n);
+    return fused;
+}
+
+// Bands of about 16k pixels keep the fused intermediates in cache.
+int bandRows(QSize size)
+{
+    return std::clamp(16384 / std::max(1, size.width()), 1, size.height());
+}
+
+void countPulls(const std::vector<std::shared_ptr<FrameNode>>& fused)
+{
+    for (const auto& n : fused)
+        if (!n->isMaterialised())
+            ++n->pulls;
+}
+
+} // namespace
+
+QImage materialise(const std::shared_ptr<FrameNode>& node)
+{
+    if (!node)
+        return {};
+    if (node->isMaterialised())
+        return node->image();
+    const QSize size = node->size();
+    if (size.isEmpty())
+        return {};
+    const std::vector<std::shared_ptr<FrameNode>> fused = preparePass(node);
 
     QImage image = allocateFrame(size);
     if (image.isNull())
         return {};
     uchar* bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
-    const int w = size.width(), h = size.height();
-    // Bands of about 16k pixels keep the fused intermediates in cache.
-    const int rows = std::clamp(16384 / std::max(1, w), 1, h);
+    const int h = size.height();
+    const int rows = bandRows(size);
     const int bands = (h + rows - 1) / rows;
     workers().parallelFor(bands, [&](int b) {
         const int y0 = b * rows, y1 = std::min(h, y0 + rows);
@@ -287,12 +310,67 @@ QImage materialise(const std::shared_ptr<FrameNode>& node)
         evaluateBand(*node, y0, y1, reinterpret_cast<std::uint32_t*>(bits + bpl * y0), int(bpl / 4), slot);
     });
 
-    for (const auto& n : fused)
-        if (!n->isMaterialised())
-            ++n->pulls;
+    countPulls(fused);
     node->setImage(image);
     node->rowInputs.clear();
     node->wholeInputs.clear();
+    return image;
+}
+
+QImage materialiseForDisplay(const std::shared_ptr<FrameNode>& node)
+{
+    if (!node || node->size().isEmpty())
+        return {};
+    const QSize size = node->size();
+    const bool recipe = !node->isMaterialised();
+    std::vector<std::shared_ptr<FrameNode>> fused;
+    if (recipe)
+        fused = preparePass(node);
+
+    QImage image = allocateFrame(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    uchar* bits = image.bits();
+    const qsizetype bpl = image.bytesPerLine();
+    const int w = size.width(), h = size.height();
+    const int rows = bandRows(size);
+    const int bands = (h + rows - 1) / rows;
+    std::atomic<bool> opaque{true};
+    workers().parallelFor(bands, [&](int b) {
+        const int y0 = b * rows, y1 = std::min(h, y0 + rows);
+        const std::uint32_t* src;
+        int srcStride;
+        std::uint32_t srcOr;
+        if (recipe) {
+            // The frame's own RGBA rows only ever exist band by band, in cache.
+            std::uint32_t* buf = t_bands.get(0, std::size_t(w) * std::size_t(y1 - y0));
+            std::size_t slot = 1;
+            evaluateBand(*node, y0, y1, buf, w, slot);
+            src = buf;
+            srcStride = w;
+            srcOr = 0;
+        } else {
+            const QImage& img = node->image();
+            src = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y0));
+            srcStride = int(img.bytesPerLine() / 4);
+            srcOr = node->alphaOr();
+        }
+        bool bandOpaque = true;
+        for (int y = 0; y < y1 - y0; ++y)
+            bandOpaque &= kernels::toDisplay(src + std::ptrdiff_t(y) * srcStride, srcOr,
+                                             reinterpret_cast<std::uint32_t*>(bits + bpl * (y0 + y)), w);
+        if (!bandOpaque)
+            opaque.store(false, std::memory_order_relaxed);
+    });
+
+    if (recipe) {
+        countPulls(fused);
+        // A second reader keeps the RGBA pixels instead of computing them twice more.
+        ++node->pulls;
+    }
+    // Opaque premultiplied words are RGB32 words: drawn as such they are copied, not blended.
+    if (opaque.load())
+        image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
 }
 

@@ -65,6 +65,13 @@ void hueRotation(const std::uint32_t* in, std::uint32_t* out, int count, float h
 void hueRotationReference(const std::uint32_t* in, std::uint32_t* out, int count, float hueAdjust,
                           float opacity);
 
+// RGBA8888 words to the 32-bit format windows are drawn in: 0xAARRGGBB with the
+// colour premultiplied by alpha (each channel c becomes round(c * a / 255)). Returns
+// whether every output pixel is opaque, in which case the words are also valid
+// opaque RGB32 (0xFFRRGGBB) and can be copied to the screen without blending.
+bool toDisplay(const std::uint32_t* in, std::uint32_t inOr, std::uint32_t* out, int count);
+bool toDisplayReference(const std::uint32_t* in, std::uint32_t inOr, std::uint32_t* out, int count);
+
 // Bilinear sampling with clamped edges. Output pixel (x, y) samples the source at
 // x' = ax * x + bx, y' = ay * y + by (pixel coordinates, texel centres at integers).
 // Computes output rows [y0, y1) of width `outWidth` into `out` (stride `outStride`).

@@ -16,7 +16,7 @@ PreviewSink::~PreviewSink() = default;
 
 void PreviewSink::receiveFrame(const Frame& frame, int)
 {
-    QImage image = detail::toRgba(detail::materialise(frame.node()));
+    QImage image = detail::materialiseForDisplay(frame.node());
     if (image.isNull())
         return;
     const std::shared_ptr<Mailbox> mailbox = m_mailbox;

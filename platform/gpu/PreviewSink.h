@@ -17,7 +17,9 @@ public:
     PreviewSink();
     ~PreviewSink() override;
 
-    // Main thread. `frame` is RGBA8888 and shared: copy it before changing it.
+    // Main thread. `frame` is in the format windows are drawn in, so that showing it
+    // is a plain copy: Format_RGB32 when it is opaque, Format_ARGB32_Premultiplied
+    // otherwise. It is shared: copy it before changing it.
     virtual void presentFrame(const QImage& frame) = 0;
 
 protected:

@@ -90,6 +90,44 @@ TEST_P(EachIsa, VectorFormsMatchTheReferencesOnRandomData)
     }
 }
 
+// The preview's frames go to the window as premultiplied 0xAARRGGBB words, the format
+// Qt itself converts to before drawing. The fast forms round exactly like the
+// reference; Qt's own conversion rounds a few products the other way (1).
+TEST_P(EachIsa, DisplayFormatIsQtsPremultipliedArgbAndReportsOpacity)
+{
+    constexpr int n = 4099;
+    auto in = gputest::randomPixels(n, 6);
+    for (int a : {0, 1, 127, 128, 254, 255})
+        for (int c : {0, 1, 127, 128, 254, 255})
+            in.push_back(rgba(c, 255 - c, c / 2, a));
+    const int count = int(in.size());
+    std::vector<std::uint32_t> fast(in.size()), ref(in.size());
+    EXPECT_FALSE(toDisplay(in.data(), 0, fast.data(), count));
+    EXPECT_FALSE(toDisplayReference(in.data(), 0, ref.data(), count));
+    EXPECT_EQ(maxDifference(fast, ref), 0);
+
+    QImage rgbaImage(reinterpret_cast<const uchar*>(in.data()), count, 1, count * 4, QImage::Format_RGBA8888);
+    const QImage qt = rgbaImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto* q = reinterpret_cast<const std::uint32_t*>(qt.constBits());
+    EXPECT_LE(maxDifference(fast, std::vector<std::uint32_t>(q, q + count)), 1) << "as Qt converts";
+
+    // Read as opaque, every pixel only swaps red and blue, and the result says so.
+    EXPECT_TRUE(toDisplay(in.data(), 0xFF000000u, fast.data(), count));
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t p = in[std::size_t(i)];
+        ASSERT_EQ(fast[std::size_t(i)], 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu))
+            << "pixel " << i;
+    }
+    // One translucent pixel anywhere, the last one included, makes the run translucent.
+    for (int at : {0, 7, count - 1}) {
+        std::vector<std::uint32_t> opaque(in.size(), rgba(9, 8, 7, 255));
+        opaque[std::size_t(at)] = rgba(255, 128, 0, 128);
+        EXPECT_FALSE(toDisplay(opaque.data(), 0, fast.data(), count)) << at;
+        EXPECT_EQ(fast[std::size_t(at)], 0x80804000u) << at;
+        EXPECT_TRUE(toDisplay(opaque.data(), 0, fast.data(), at)) << "before " << at;
+    }
+}
+
 TEST_P(EachIsa, IdentityTableReturnsTheInputAndKeepsAlpha)
 {
     const QImage table = gputest::identityTable();

@@ -132,7 +132,10 @@ struct PreviewChain {
         processImage();
     }
     // What the preview shows at its centre.
-    std::uint32_t shown() const { return preview->last.isNull() ? 0 : pixelWord(preview->last, 24, 24); }
+    std::uint32_t shown() const
+    {
+        return preview->last.isNull() ? 0 : pixelWord(preview->last.convertToFormat(QImage::Format_RGBA8888), 24, 24);
+    }
 };
 
 TEST(RenderingRule, CaptureModeShowsEachCameraFrameWithTheCurrentLight)
@@ -298,6 +301,47 @@ TEST(RenderingRule, ThePreviewPresentsOnlyTheNewestPendingFrameOnTheMainThread)
     EXPECT_EQ(sink->presented, 1);
     EXPECT_EQ(pixelWord(sink->last, 0, 0), 0xFF3C3C3Cu);
     EXPECT_TRUE(sink->onMainThread);
+}
+
+// The preview gets frames it can copy to the window as they are: 0xAARRGGBB words,
+// premultiplied, tagged RGB32 when opaque. Both a finished frame and a recipe
+// (converted inside the pass that computes it) are covered.
+TEST(RenderingRule, ThePreviewGetsFramesInTheWindowsFormat)
+{
+    struct Case {
+        const char* what;
+        QRgb colour;
+        float opacity; // < 0: no hue stage, the source frame itself is shown
+        QImage::Format format;
+        std::uint32_t word;
+    } cases[] = {
+        {"opaque frame", qRgba(200, 100, 50, 255), -1, QImage::Format_RGB32, 0xFFC86432u},
+        {"translucent frame", qRgba(200, 100, 50, 128), -1, QImage::Format_ARGB32_Premultiplied, 0x80643219u},
+        {"opaque recipe", qRgba(200, 100, 50, 255), 1.0f, QImage::Format_RGB32, 0xFFC86432u},
+        // The hue stage gives (100, 50, 25, 128), premultiplied again for the window.
+        {"translucent recipe", qRgba(200, 100, 50, 255), 0.5f, QImage::Format_ARGB32_Premultiplied, 0x8032190Du},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = gpu::StillImageSource::create(solid(37, 5, c.colour));
+        auto sink = std::make_shared<gputest::CountingSink>();
+        std::shared_ptr<gpu::Stage> stage;
+        if (c.opacity < 0) {
+            stage = std::make_shared<gpu::PassThroughStage>();
+        } else {
+            auto hue = std::make_shared<gpu::ShaderStage>(gpu::programs::hueRotation());
+            hue->setFloat("opacity", c.opacity);
+            stage = hue;
+        }
+        source->addTarget(stage);
+        stage->addTarget(sink);
+        source->processImage();
+        settle();
+        ASSERT_EQ(sink->presented, 1);
+        EXPECT_EQ(sink->last.format(), c.format);
+        EXPECT_EQ(sink->last.size(), QSize(37, 5));
+        EXPECT_EQ(pixelWord(sink->last, 36, 4), c.word);
+    }
 }
 
 TEST(Camera, StillsAreProcessedUpToTheGivenStage)

@@ -162,6 +162,11 @@ std::shared_ptr<FrameNode> makeBlendNode(std::shared_ptr<FrameNode> in0, std::sh
 // recipes read a second time are materialised first. Processing queue only.
 QImage materialise(const std::shared_ptr<FrameNode>& node);
 
+// The frame's pixels in the format windows are drawn in: ARGB32 premultiplied, or
+// RGB32 when every pixel is opaque. A recipe is converted band by band in the pass
+// that evaluates it; its RGBA pixels are not kept. Processing queue only.
+QImage materialiseForDisplay(const std::shared_ptr<FrameNode>& node);
+
 // A new uninitialised frame. Large frames are backed by huge pages where the system
 // offers them, which saves most of the page faults of touching a fresh picture.
 QImage allocateFrame(QSize size, QImage::Format format = QImage::Format_RGBA8888);
