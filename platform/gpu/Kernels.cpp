@@ -630,6 +630,27 @@ void horizontalSse2(const float* row, const Axis* cols, std::uint32_t* out, int 
     }
 }
 
+__attribute__((target("avx2"))) void verticalAvx2(const std::uint32_t* top, const std::uint32_t* bottom,
+                                                   std::uint32_t srcOr, float fy, float* out, int count)
+{
+    // The same single-precision steps as the narrower forms (no fused multiply-add),
+    // four pixels at a time.
+    const __m128i vo = _mm_set1_epi32(int(srcOr));
+    const __m256 w = _mm256_set1_ps(fy);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i)), vo);
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i)), vo);
+        const __m256 a0 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(a));
+        const __m256 a1 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(a, 8)));
+        const __m256 b0 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b));
+        const __m256 b1 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(b, 8)));
+        _mm256_storeu_ps(out + 4 * i, _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(b0, a0), w)));
+        _mm256_storeu_ps(out + 4 * i + 8, _mm256_add_ps(a1, _mm256_mul_ps(_mm256_sub_ps(b1, a1), w)));
+    }
+    verticalSse2(top + i, bottom + i, srcOr, fy, out + 4 * i, count - i);
+}
+
 __attribute__((target("avx2"))) void horizontalAvx2(const float* row, const Axis* cols, std::uint32_t* out,
                                                      int count)
 {
@@ -702,8 +723,12 @@ void sampleRowsWith(VerticalFn vertical, HorizontalFn horizontal, const std::uin
         const std::uint32_t* top = src + std::ptrdiff_t(ay.i0) * srcStride;
         const std::uint32_t* bottom = src + std::ptrdiff_t(ay.i1) * srcStride;
         std::uint32_t* o = out + std::ptrdiff_t(y - y0) * outStride;
-        if (shiftX && ay.f == 0.0f) {
-            copyRowOr(top + int(map.bx), srcOr, o, outWidth);
+        // Whole columns and a row weight this close to 0 or 1 round to one of the
+        // two rows, whatever the levels (255 / 1024 is well under half a level): a
+        // copy, as with crops whose scale is a hair off 1.
+        constexpr float kSnap = 1.0f / 1024.0f;
+        if (shiftX && (ay.f < kSnap || ay.f > 1.0f - kSnap)) {
+            copyRowOr((ay.f < kSnap ? top : bottom) + int(map.bx), srcOr, o, outWidth);
             continue;
         }
         if (shiftX) {
@@ -993,7 +1018,7 @@ void sampleRows(const std::uint32_t* src, int srcWidth, int srcHeight, int srcSt
 {
 #if SUNVALE_GPU_X86
     if (activeIsa() == Isa::Avx2)
-        return sampleRowsWith(verticalSse2, horizontalAvx2, src, srcWidth, srcHeight, srcStride, srcOr, map, y0,
+        return sampleRowsWith(verticalAvx2, horizontalAvx2, src, srcWidth, srcHeight, srcStride, srcOr, map, y0,
                               y1, out, outStride, outWidth);
     if (activeIsa() != Isa::Scalar)
         return sampleRowsWith(verticalSse2, horizontalSse2, src, srcWidth, srcHeight, srcStride, srcOr, map, y0,

@@ -88,6 +88,18 @@ TEST_P(EachIsa, VectorFormsMatchTheReferencesOnRandomData)
         sampleRowsReference(s, 97, 61, 97, 0, m, 0, h, r.data(), w, w);
         EXPECT_LE(maxDifference(f, r), 1) << "sample map ax " << m.ax << " bx " << m.bx;
     }
+
+    // A crop whose vertical scale is a hair under 1 (the tablet's: 0.8697917 of 960
+    // rows onto 835) picks whole rows; the fast form must copy exactly those.
+    {
+        constexpr int w = 83, h = 60;
+        const double ay = double(0.8697917f) * 960.0 / 835.0;
+        const SampleMap hairOff{1.0, 5.0, ay, 0.5 * ay - 0.5};
+        std::vector<std::uint32_t> f(w * h), r(w * h);
+        sampleRows(s, 97, 61, 97, 0xFF000000u, hairOff, 0, h, f.data(), w, w);
+        sampleRowsReference(s, 97, 61, 97, 0xFF000000u, hairOff, 0, h, r.data(), w, w);
+        EXPECT_EQ(maxDifference(f, r), 0) << "hair-off crop";
+    }
 }
 
 // The preview's frames go to the window as premultiplied 0xAARRGGBB words, the format
