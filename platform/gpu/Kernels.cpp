@@ -651,25 +651,32 @@ __attribute__((target("avx2"))) void verticalAvx2(const std::uint32_t* top, cons
     verticalSse2(top + i, bottom + i, srcOr, fy, out + 4 * i, count - i);
 }
 
+// Pixels a and b of a row, rounded to levels, one in each 128-bit lane.
+__attribute__((target("avx2"))) inline __m256i horizontalTwoAvx2(const float* row, const Axis& a, const Axis& b)
+{
+    const __m256 lo = _mm256_setzero_ps(), hi = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 pa = _mm256_loadu_ps(row + 4 * a.i0), pb = _mm256_loadu_ps(row + 4 * b.i0);
+    const __m256 p0 = _mm256_permute2f128_ps(pa, pb, 0x20), p1 = _mm256_permute2f128_ps(pa, pb, 0x31);
+    const __m256 w = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(a.f)), _mm_set1_ps(b.f), 1);
+    __m256 v = _mm256_add_ps(p0, _mm256_mul_ps(_mm256_sub_ps(p1, p0), w));
+    v = _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(v, lo), hi), half);
+    return _mm256_cvttps_epi32(v);
+}
+
+// Four pixels at a time. A pixel's two texels are neighbours (i1 = i0 + 1, or i1 = i0
+// with weight 0 at the right edge), so one load of eight floats at i0 holds both: the
+// row must have four readable floats past its end, which the caller provides.
 __attribute__((target("avx2"))) void horizontalAvx2(const float* row, const Axis* cols, std::uint32_t* out,
                                                      int count)
 {
-    const __m256 lo = _mm256_setzero_ps(), hi = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
     int x = 0;
-    for (; x + 2 <= count; x += 2) {
-        const Axis& c0 = cols[x];
-        const Axis& c1 = cols[x + 1];
-        const __m256 p0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(row + 4 * c0.i0)),
-                                               _mm_loadu_ps(row + 4 * c1.i0), 1);
-        const __m256 p1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(row + 4 * c0.i1)),
-                                               _mm_loadu_ps(row + 4 * c1.i1), 1);
-        const __m256 w = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(c0.f)), _mm_set1_ps(c1.f), 1);
-        __m256 v = _mm256_add_ps(p0, _mm256_mul_ps(_mm256_sub_ps(p1, p0), w));
-        v = _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(v, lo), hi), half);
-        const __m256i q = _mm256_cvttps_epi32(v);
-        const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(q, q), q);
-        out[x] = std::uint32_t(_mm256_extract_epi32(packed, 0));
-        out[x + 1] = std::uint32_t(_mm256_extract_epi32(packed, 4));
+    for (; x + 4 <= count; x += 4) {
+        const __m256i ab = horizontalTwoAvx2(row, cols[x], cols[x + 1]);
+        const __m256i cd = horizontalTwoAvx2(row, cols[x + 2], cols[x + 3]);
+        // Lane 0 holds a and c, lane 1 b and d; packing keeps lanes apart.
+        const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(ab, cd), _mm256_setzero_si256());
+        const __m128i o = _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), o);
     }
     horizontalSse2(row, cols + x, out + x, count - x);
 }
@@ -716,8 +723,12 @@ void sampleRowsWith(VerticalFn vertical, HorizontalFn horizontal, const std::uin
         columns.outWidth = outWidth;
     }
     const int lo = shiftX ? 0 : columns.lo, hi = shiftX ? srcWidth - 1 : columns.hi;
-    if (!shiftX)
-        row.resize(std::size_t(hi - lo + 1) * 4);
+    if (!shiftX) {
+        // Four zeros past the end, read (with weight 0) by the widest horizontal form.
+        const std::size_t used = std::size_t(hi - lo + 1) * 4;
+        row.resize(used + 4);
+        std::fill(row.begin() + std::ptrdiff_t(used), row.end(), 0.0f);
+    }
     for (int y = y0; y < y1; ++y) {
         const Axis ay = axisAt(map.ay * y + map.by, srcHeight);
         const std::uint32_t* top = src + std::ptrdiff_t(ay.i0) * srcStride;
