@@ -21,6 +21,8 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -113,6 +115,34 @@ struct MainScreen {
         settle();
     }
 
+    // Where a submit's time goes: until the frame is handed to the preview on the
+    // main thread (rendering and the hop), then until it is drawn.
+    struct Split {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point submitted, presented, painted;
+        double toPresent = 0, toPaint = 0;
+        int count = 0;
+
+        void submit() { submitted = Clock::now(); }
+        void add()
+        {
+            toPresent += std::chrono::duration<double, std::milli>(presented - submitted).count();
+            toPaint += std::chrono::duration<double, std::milli>(painted - presented).count();
+            ++count;
+        }
+        void report(benchmark::State& state) const
+        {
+            state.counters["submit_to_present_ms"] = toPresent / std::max(1, count);
+            state.counters["present_to_paint_ms"] = toPaint / std::max(1, count);
+        }
+    };
+
+    void watch(Split& split)
+    {
+        controller->captureView->setFrameObserver([&split](const QImage&) { split.presented = Split::Clock::now(); });
+        controller->captureView->setPaintObserver([&split] { split.painted = Split::Clock::now(); });
+    }
+
     std::shared_ptr<gpu::ManualCameraSource> camera;
     std::shared_ptr<ViewController> controller;
     std::shared_ptr<kit::NavigationController> navigation;
@@ -130,13 +160,18 @@ void BM_CameraFrameToScreen(benchmark::State& state)
 {
     useTwoCores();
     MainScreen screen(state.range(0) != 0);
+    MainScreen::Split split;
+    screen.watch(split);
     for (auto _ : state) {
         const int frames = screen.controller->captureView->framesReceived();
         const int painted = screen.controller->captureView->framesPainted();
+        split.submit();
         screen.camera->pushFrame(screen.frame);
         if (!screen.waitForPaint(frames, painted))
             state.SkipWithError("no frame reached the screen");
+        split.add();
     }
+    split.report(state);
     state.counters["side_px"] = screen.controller->captureView->currentFrame().width();
 }
 BENCHMARK(BM_CameraFrameToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -148,17 +183,22 @@ void BM_EditRefreshToScreen(benchmark::State& state)
     MainScreen screen(state.range(0) != 0);
     screen.enterEditMode();
     float hue = 0.5f;
+    MainScreen::Split split;
+    screen.watch(split);
     for (auto _ : state) {
         const int frames = screen.controller->captureView->framesReceived();
         const int painted = screen.controller->captureView->framesPainted();
         hue = hue > 1.5f ? 0.5f : hue + 0.01f;
+        split.submit();
         screen.controller->lightFilter->setHue(hue);
         screen.controller->lightPicture->processImage();
         screen.controller->photoPicture->processImage();
         screen.controller->photoFilter->processImage();
         if (!screen.waitForPaint(frames, painted))
             state.SkipWithError("no frame reached the screen");
+        split.add();
     }
+    split.report(state);
     state.counters["side_px"] = screen.controller->captureView->currentFrame().width();
 }
 BENCHMARK(BM_EditRefreshToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -59,17 +59,19 @@ QImage lookupTable()
     return t;
 }
 
+// Counts the frames it is handed on the processing queue, where the frame is
+// converted for the window; what is then posted to the main thread is not shown.
 class NullSink : public gpu::PreviewSink {
 public:
     void presentFrame(const QImage&) override {}
-};
-
-class FrameCounter : public gpu::Target {
-public:
     std::atomic<int> frames{0};
 
 protected:
-    void receiveFrame(const gpu::Frame&, int) override { ++frames; }
+    void receiveFrame(const gpu::Frame& frame, int index) override
+    {
+        ++frames;
+        gpu::PreviewSink::receiveFrame(frame, index);
+    }
 };
 
 void BM_EditRefresh(benchmark::State& state)
@@ -87,22 +89,22 @@ void BM_EditRefresh(benchmark::State& state)
     hue->setFloat("opacity", 0.8f);
     auto lookup = std::make_shared<gpu::LookupStage>();
     auto blend = std::make_shared<gpu::ScreenBlendStage>();
+    // The preview is the blend's only target, as in the application: the blend
+    // is evaluated straight into the window's format.
     auto sink = std::make_shared<NullSink>();
-    auto counter = std::make_shared<FrameCounter>();
     light->addTarget(hue);
     photo->addTarget(lookup);
     table->addTarget(lookup, 1);
     hue->addTarget(blend);
     lookup->addTarget(blend);
     blend->addTarget(sink);
-    blend->addTarget(counter);
     for (auto _ : state) {
         light->processImage();
         photo->processImage();
         table->processImage();
         pipeline.waitUntilIdle();
     }
-    if (counter->frames != int(state.iterations()))
+    if (sink->frames != int(state.iterations()))
         state.SkipWithError("not one blended frame per refresh");
     state.counters["threads"] = pipeline.workerThreads();
     pipeline.setWorkerThreads(defaultThreads);
