@@ -4,49 +4,19 @@
 // picker (full screen on the phone, in the popover on the tablet), cropped on
 // the crop screen, and checked in edit mode: the preview stops following the
 // moving camera, shows the photo's colours and still has the light over it.
-#include "XwdImage.h"
+#include "E2EHarness.h"
 
 #include "edit/ResourceImage.h"
-#include "tests/common/TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPainter>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QThread>
 #include <gtest/gtest.h>
-
-#include <cmath>
-
-#ifndef SUNVALE_BINARY
-#error "SUNVALE_BINARY must name the sunvale executable"
-#endif
 
 namespace {
 
-QString run(const QString& program, const QStringList& args, int timeoutMs = 10000, bool* ok = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    const bool finished = p.waitForFinished(timeoutMs);
-    if (ok)
-        *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!finished)
-        p.kill();
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-void pause(int ms)
-{
-    QThread::msleep(ms);
-}
-
-double luminance(QRgb c)
-{
-    return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
-}
+using e2e::lightCorrelation;
+using e2e::meanDifference;
+using e2e::pause;
 
 struct Means {
     double red = 0, green = 0, blue = 0;
@@ -73,41 +43,6 @@ Means meanColour(const QImage& shot, const QRect& area)
     return m;
 }
 
-double meanDifference(const QImage& a, const QImage& b, const QRect& area)
-{
-    double sum = 0;
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            n += 3;
-        }
-    return n ? sum / n : 0;
-}
-
-// Correlation of the screenshot's luminance in `band` with the light image
-// stretched to the preview: over a flat dark photo, the screen blend is the light.
-double lightCorrelation(const QImage& shot, const QImage& light, int previewSide, const QRect& band)
-{
-    const QImage scaled = light.scaled(previewSide, previewSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_RGB32);
-    double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-    for (int y = band.top(); y <= band.bottom(); ++y)
-        for (int x = band.left(); x <= band.right(); ++x) {
-            const double a = luminance(shot.pixel(x, y)), b = luminance(scaled.pixel(x, y));
-            n += 1;
-            sa += a;
-            sb += b;
-            saa += a * a;
-            sbb += b * b;
-            sab += a * b;
-        }
-    const double cov = sab / n - (sa / n) * (sb / n);
-    const double va = saa / n - (sa / n) * (sa / n), vb = sbb / n - (sb / n) * (sb / n);
-    return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0;
-}
-
 // 640 x 480: the left and right 80 columns red (cut away by the centred crop),
 // the top half of the middle blue, the bottom half flat dark grey.
 QImage pictureToPick()
@@ -122,111 +57,19 @@ QImage pictureToPick()
     return img;
 }
 
-class App {
+// Sunvale started in a private home whose Pictures folder holds the photo to pick.
+class App : public e2e::App {
 public:
-    ~App() { stop(); }
+    App() : e2e::App(QStringLiteral("capture")) {}
 
-    bool start(const QString& device, const QString& home, QString* why)
+    bool start(const QString& device, QString* why)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("SUNVALE_REPORT_FIRST_FRAME"), QStringLiteral("1"));
-        for (const char* dir : {"config", "cache", "data", "Pictures"})
-            QDir(home).mkpath(QString::fromLatin1(dir));
+        const QString home = e2e::homeFor(device);
+        QDir(home).mkpath(QStringLiteral("Pictures"));
         pictureToPick().save(home + QStringLiteral("/Pictures/wide.png"));
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_PICTURES_DIR"), home + QStringLiteral("/Pictures"));
-        m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(SUNVALE_BINARY),
-                        {QStringLiteral("--device"), device, QStringLiteral("--scale"), QStringLiteral("1"),
-                         QStringLiteral("--camera"), QStringLiteral("test-pattern")});
-        if (!m_process.waitForStarted(10000)) {
-            *why = QStringLiteral("sunvale did not start");
-            return false;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        QByteArray out;
-        while (!out.contains("first preview frame") && timer.elapsed() < 20000) {
-            if (m_process.state() != QProcess::Running) {
-                *why = QStringLiteral("sunvale exited: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
-                return false;
-            }
-            m_process.waitForReadyRead(200);
-            out += m_process.readAllStandardOutput();
-        }
-        if (!out.contains("first preview frame")) {
-            *why = QStringLiteral("no first preview frame within 20 s");
-            return false;
-        }
-        bool ok = false;
-        m_window = run(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--pid"), QString::number(m_process.processId())},
-                       10000, &ok)
-                       .section(QLatin1Char('\n'), 0, 0);
-        if (!ok || m_window.isEmpty()) {
-            *why = QStringLiteral("no window found");
-            return false;
-        }
-        pause(300);
-        return true;
+        return e2e::App::start(device, home, why,
+                               {{QStringLiteral("XDG_PICTURES_DIR"), home + QStringLiteral("/Pictures")}});
     }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-
-    bool running() const { return m_process.state() == QProcess::Running; }
-
-    void click(double x, double y, int settleMs = 700)
-    {
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
-                                        QString::number(qRound(x)), QString::number(qRound(y)),
-                                        QStringLiteral("click"), QStringLiteral("1")});
-        pause(settleMs);
-    }
-
-    QImage screenshot()
-    {
-        QProcess xwd;
-        xwd.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), m_window});
-        xwd.waitForFinished(10000);
-        QImage shot = e2e::readXwd(xwd.readAllStandardOutput());
-        const QString keep = qEnvironmentVariable("SUNVALE_E2E_SHOTS");
-        if (!keep.isEmpty() && !shot.isNull())
-            shot.save(QStringLiteral("%1/capture-%2.png").arg(keep).arg(++s_shots, 3, 10, QLatin1Char('0')));
-        return shot;
-    }
-
-    // Polls screenshots until `done` holds or the time is up; the last shot.
-    template <typename Done>
-    QImage waitFor(Done done, int ms = 8000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        QImage shot = screenshot();
-        while (!done(shot) && timer.elapsed() < ms) {
-            pause(200);
-            shot = screenshot();
-        }
-        return shot;
-    }
-
-private:
-    QProcess m_process;
-    QString m_window;
-    static inline int s_shots = 0;
 };
 
 // Where things are, in window pixels at scale 1.
@@ -247,15 +90,7 @@ bool isPhotoInEditMode(const QImage& shot, int side)
     return top.blue > top.red + 80 && bottom.blue < top.blue - 60;
 }
 
-class CaptureE2ETest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "no X display: run through ctest, which starts Xvfb";
-        for (const char* tool : {"xdotool", "xwd"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) << tool << " is missing";
-    }
+class CaptureE2ETest : public e2e::E2ETest {
 };
 
 TEST_F(CaptureE2ETest, PickCropAndEditOnPhoneAndTablet)
@@ -272,9 +107,7 @@ TEST_F(CaptureE2ETest, PickCropAndEditOnPhoneAndTablet)
         SCOPED_TRACE(l.device);
         App app;
         QString why;
-        ASSERT_TRUE(app.start(QString::fromLatin1(l.device),
-                              testsupport::scratch().path() + QLatin1Char('/') + QString::fromLatin1(l.device), &why))
-            << why.toStdString();
+        ASSERT_TRUE(app.start(QString::fromLatin1(l.device), &why)) << why.toStdString();
         const QRect preview(0, 0, l.previewSide, l.previewSide);
         const QImage camera1 = app.screenshot();
         pause(300);
@@ -329,9 +162,7 @@ TEST_F(CaptureE2ETest, TakeAPhotoAndGoBackToTheCamera)
         SCOPED_TRACE(c.device);
         App app;
         QString why;
-        ASSERT_TRUE(app.start(QString::fromLatin1(c.device),
-                              testsupport::scratch().path() + QLatin1Char('/') + QString::fromLatin1(c.device), &why))
-            << why.toStdString();
+        ASSERT_TRUE(app.start(QString::fromLatin1(c.device), &why)) << why.toStdString();
         const QRect preview(0, 0, c.side, c.side);
         app.click(c.take.x(), c.take.y(), 1000);
         const QImage still = app.screenshot();

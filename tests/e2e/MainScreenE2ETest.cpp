@@ -4,28 +4,21 @@
 // properties that only the intended screen state has: the light's rays in the
 // picture's dark band, the orange marks of the chosen light and filter, the
 // tab titles of the console shown, the tablet highlight.
-#include "XwdImage.h"
+#include "E2EHarness.h"
 
 #include "edit/ResourceImage.h"
-#include "tests/common/TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QThread>
 #include <QTransform>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
-
-#ifndef SUNVALE_BINARY
-#error "SUNVALE_BINARY must name the sunvale executable"
-#endif
 
 namespace {
+
+using e2e::luminance;
+using e2e::meanDifference;
+using e2e::pause;
 
 const QColor kOrange(254, 112, 34);
 
@@ -44,68 +37,24 @@ int orangePixels(const QImage& shot, const QRect& area)
     return n;
 }
 
-double luminance(QRgb c)
+// The travelling orange disc of the test pattern.
+bool isDisc(QRgb c)
 {
-    return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+    return qRed(c) - qBlue(c) > 120;
 }
 
-// Pearson correlation between the screenshot's luminance in `band` (window
-// pixels) and the light image, stretched to the preview's side, at the same
-// points. The test pattern's band is flat dark grey apart from a travelling
-// disc and the frame number, so there the screen blend is the light itself.
+// The light's fit in `band`, the disc left out: apart from the disc and the
+// frame number the pattern's band is flat dark grey.
 double lightCorrelation(const QImage& shot, const QImage& light, int previewSide, const QRect& band)
 {
-    const QImage scaled = light.scaled(previewSide, previewSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_RGB32);
-    double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-    for (int y = band.top(); y <= band.bottom(); ++y) {
-        for (int x = band.left(); x <= band.right(); ++x) {
-            const QRgb s = shot.pixel(x, y);
-            if (qRed(s) - qBlue(s) > 120) // the orange disc
-                continue;
-            const double a = luminance(s), b = luminance(scaled.pixel(x, y));
-            n += 1;
-            sa += a;
-            sb += b;
-            saa += a * a;
-            sbb += b * b;
-            sab += a * b;
-        }
-    }
-    const double cov = sab / n - (sa / n) * (sb / n);
-    const double va = saa / n - (sa / n) * (sa / n), vb = sbb / n - (sb / n) * (sb / n);
-    return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0;
-}
-
-// Mean absolute difference per channel over an area.
-double meanDifference(const QImage& a, const QImage& b, const QRect& area)
-{
-    double sum = 0;
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            n += 3;
-        }
-    return n ? sum / n : 0;
+    return e2e::lightCorrelation(shot, light, previewSide, band, isDisc);
 }
 
 // Mean absolute difference over an area, leaving out pixels of the travelling
 // disc in either picture: what changed in the static parts of the pattern.
 double staticDifference(const QImage& a, const QImage& b, const QRect& area)
 {
-    double sum = 0;
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (qRed(p) - qBlue(p) > 120 || qRed(q) - qBlue(q) > 120)
-                continue;
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            n += 3;
-        }
-    return n ? sum / n : 0;
+    return meanDifference(a, b, area, isDisc);
 }
 
 // The tint of the light's rays over the pattern's neutral dark grey: the mean
@@ -117,7 +66,7 @@ double rayTint(const QImage& shot, const QRect& area, double background)
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb p = shot.pixel(x, y);
-            if (qRed(p) - qBlue(p) > 120 || luminance(p) < background + 12)
+            if (isDisc(p) || luminance(p) < background + 12)
                 continue;
             sum += qRed(p) - qBlue(p);
             ++n;
@@ -133,7 +82,7 @@ double meanLuminance(const QImage& shot, const QRect& area)
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb p = shot.pixel(x, y);
-            if (qRed(p) - qBlue(p) > 120)
+            if (isDisc(p))
                 continue;
             sum += luminance(p);
             ++n;
@@ -141,134 +90,17 @@ double meanLuminance(const QImage& shot, const QRect& area)
     return n ? sum / n : 0;
 }
 
-QString run(const QString& program, const QStringList& args, int timeoutMs = 10000, bool* ok = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    const bool finished = p.waitForFinished(timeoutMs);
-    if (ok)
-        *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!finished)
-        p.kill();
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-void pause(int ms)
-{
-    QThread::msleep(ms);
-}
-
-// One running sunvale with its window.
-class App {
+// Sunvale started in a private home of its own.
+class App : public e2e::App {
 public:
-    ~App() { stop(); }
+    App() : e2e::App(QStringLiteral("shot")) {}
 
-    bool start(const QString& device, const QString& home, QString* why)
+    bool start(const QString& device, QString* why)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("SUNVALE_REPORT_FIRST_FRAME"), QStringLiteral("1"));
-        // A private home: no settings or pictures of the user's come in.
-        for (const char* dir : {"config", "cache", "data", "pictures"})
-            QDir(home).mkpath(QString::fromLatin1(dir));
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral(SUNVALE_BINARY),
-                        {QStringLiteral("--device"), device, QStringLiteral("--scale"), QStringLiteral("1"),
-                         QStringLiteral("--camera"), QStringLiteral("test-pattern")});
-        if (!m_process.waitForStarted(10000)) {
-            *why = QStringLiteral("sunvale did not start");
-            return false;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        QByteArray out;
-        while (!out.contains("first preview frame") && timer.elapsed() < 20000) {
-            if (m_process.state() != QProcess::Running) {
-                *why = QStringLiteral("sunvale exited: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
-                return false;
-            }
-            m_process.waitForReadyRead(200);
-            out += m_process.readAllStandardOutput();
-        }
-        if (!out.contains("first preview frame")) {
-            *why = QStringLiteral("no first preview frame within 20 s");
-            return false;
-        }
-        bool ok = false;
-        m_window = run(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--pid"), QString::number(m_process.processId())},
-                       10000, &ok)
-                       .section(QLatin1Char('\n'), 0, 0);
-        if (!ok || m_window.isEmpty()) {
-            *why = QStringLiteral("no window found");
-            return false;
-        }
-        pause(300);
-        return true;
+        const QString home = e2e::homeFor(device);
+        QDir(home).mkpath(QStringLiteral("pictures"));
+        return e2e::App::start(device, home, why);
     }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-
-    bool running() const { return m_process.state() == QProcess::Running; }
-
-    // A real click at window point (x, y); then time for animations and frames.
-    void click(double x, double y, int settleMs = 500)
-    {
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
-                                        QString::number(qRound(x)), QString::number(qRound(y)),
-                                        QStringLiteral("click"), QStringLiteral("1")});
-        pause(settleMs);
-    }
-
-    // Press at (x0, y), move in steps to (x1, y), release.
-    void drag(double x0, double x1, double y)
-    {
-        auto move = [this, y](double x) {
-            run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
-                                            QString::number(qRound(x)), QString::number(qRound(y))});
-        };
-        move(x0);
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
-        for (int i = 1; i <= 8; ++i) {
-            move(x0 + (x1 - x0) * i / 8.0);
-            pause(30);
-        }
-        run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-        pause(500);
-    }
-
-    // With SUNVALE_E2E_SHOTS naming a folder, every screenshot is kept there.
-    QImage screenshot()
-    {
-        QProcess xwd;
-        xwd.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), m_window});
-        xwd.waitForFinished(10000);
-        QImage shot = e2e::readXwd(xwd.readAllStandardOutput());
-        const QString keep = qEnvironmentVariable("SUNVALE_E2E_SHOTS");
-        if (!keep.isEmpty() && !shot.isNull())
-            shot.save(QStringLiteral("%1/shot-%2.png").arg(keep).arg(++s_shots, 3, 10, QLatin1Char('0')));
-        return shot;
-    }
-
-private:
-    QProcess m_process;
-    QString m_window;
-    static inline int s_shots = 0;
 };
 
 // Where things are on each device, in window pixels at scale 1.
@@ -295,26 +127,7 @@ QRect leftBorder(const QRectF& thumb)
     return QRectF(thumb.left(), thumb.top() + 12, 2, thumb.height() - 24).toAlignedRect();
 }
 
-bool tooling(QString* missing)
-{
-    for (const char* tool : {"xdotool", "xwd"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            *missing = QString::fromLatin1(tool);
-            return false;
-        }
-    }
-    return true;
-}
-
-class MainScreenE2ETest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "no X display: run through ctest, which starts Xvfb";
-        QString missing;
-        ASSERT_TRUE(tooling(&missing)) << missing.toStdString() << " is missing";
-    }
+class MainScreenE2ETest : public e2e::E2ETest {
 };
 
 TEST_F(MainScreenE2ETest, PhoneLightAndFilterConsoles)
@@ -324,9 +137,7 @@ TEST_F(MainScreenE2ETest, PhoneLightAndFilterConsoles)
         SCOPED_TRACE(l.device);
         App app;
         QString why;
-        ASSERT_TRUE(app.start(QString::fromLatin1(l.device), testsupport::scratch().path() + QLatin1Char('/')
-                                                                 + QString::fromLatin1(l.device), &why))
-            << why.toStdString();
+        ASSERT_TRUE(app.start(QString::fromLatin1(l.device), &why)) << why.toStdString();
         QImage shot = app.screenshot();
         ASSERT_EQ(shot.size(), l.window);
 
@@ -396,8 +207,7 @@ TEST_F(MainScreenE2ETest, TabletTabsLightHueTurnAndFilter)
 {
     App app;
     QString why;
-    ASSERT_TRUE(app.start(QStringLiteral("tablet"), testsupport::scratch().path() + QStringLiteral("/tablet"), &why))
-        << why.toStdString();
+    ASSERT_TRUE(app.start(QStringLiteral("tablet"), &why)) << why.toStdString();
     QImage shot = app.screenshot();
     ASSERT_EQ(shot.size(), QSize(1024, 768));
     const int side = 668;
