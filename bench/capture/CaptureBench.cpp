@@ -6,15 +6,11 @@
 // the indicator is still shown and drawn. Run on two cores with run-2-cores.sh.
 #include "app/ViewController.h"
 #include "edit/CropController.h"
-#include "edit/ImageFilter.h"
-#include "platform/gpu/Pipeline.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/kit/Animation.h"
-#include "platform/kit/Application.h"
-#include "platform/kit/Device.h"
 #include "platform/kit/RunLoop.h"
 #include "platform/kit/controls/Button.h"
-#include "platform/kit/screens/NavigationController.h"
+#include "tests/common/MainScreenHarness.h"
 
 #include <QApplication>
 #include <QFile>
@@ -40,34 +36,20 @@ QImage photo(int width, int height)
     return img;
 }
 
-struct MainScreen
+// The main screen in a window on the device at scale 2, with a hand-driven camera.
+struct CaptureScreen : screenharness::MainScreen
 {
-    explicit MainScreen(const char* device)
+    explicit CaptureScreen(const char* device)
     {
         kit::Animation::setFinishImmediatelyForTests(true);
-        kit::DeviceSpec spec = *kit::Device::named(QString::fromLatin1(device));
-        spec.scale = 2;
-        kit::Device::setCurrent(spec);
-        ImageFilter::setDisplayScale(spec.scale);
+        screenharness::useDevice(QString::fromLatin1(device), 2);
         camera = std::make_shared<gpu::ManualCameraSource>();
-        auto cam = camera;
-        ViewController::setCameraFactory([cam] { return std::shared_ptr<gpu::CameraSource>(cam); });
-        controller = std::make_shared<ViewController>();
-        window = std::make_unique<kit::Window>(spec);
-        if (spec.idiom == kit::Idiom::Phone) {
-            navigation = std::make_shared<kit::NavigationController>(controller);
-            navigation->setNavigationBarHidden(true);
-            kit::showAsRoot(window.get(), navigation);
-        } else {
-            kit::showAsRoot(window.get(), controller);
-        }
-        controller->view();
-        ViewController::setCameraFactory({});
+        build(camera);
         window->show();
         settle();
     }
 
-    ~MainScreen()
+    ~CaptureScreen()
     {
         window.reset();
         navigation.reset();
@@ -77,13 +59,7 @@ struct MainScreen
         kit::Animation::setFinishImmediatelyForTests(false);
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            gpu::Pipeline::shared().waitUntilIdle();
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { screenharness::settle(3); }
 
     // Runs events (and the test clock's due calls) until the preview has received
     // a frame after `framesBefore` and drawn it.
@@ -104,9 +80,6 @@ struct MainScreen
 
     kit::TestClock clock;
     std::shared_ptr<gpu::ManualCameraSource> camera;
-    std::shared_ptr<ViewController> controller;
-    std::shared_ptr<kit::NavigationController> navigation;
-    std::unique_ptr<kit::Window> window;
 };
 
 // Tablet: a 4000 x 3000 still, cut to its 2610-pixel block; phone: 3000 x 4000,
@@ -114,7 +87,7 @@ struct MainScreen
 void BM_TakeToEditModePreview(benchmark::State& state)
 {
     const bool tablet = state.range(0) != 0;
-    MainScreen screen(tablet ? "tablet" : "phone");
+    CaptureScreen screen(tablet ? "tablet" : "phone");
     screen.camera->setStill(tablet ? photo(4000, 3000) : photo(3000, 4000));
     for (auto _ : state) {
         const int frames = screen.controller->captureView->framesReceived();
@@ -143,7 +116,7 @@ void BM_PickToEditModePreview(benchmark::State& state)
     file.write(imageio::encodeJpeg(photo(4000, 3000), 92));
     file.close();
 
-    MainScreen screen(tablet ? "tablet" : "phone");
+    CaptureScreen screen(tablet ? "tablet" : "phone");
     struct Forward : CropControllerDelegate {
         ViewController* controller;
         void cropControllerDidFinish(const QImage& image) override { controller->cropControllerDidFinish(image); }

@@ -5,6 +5,7 @@
 #include "platform/gpu/Pipeline.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Device.h"
+#include "tests/common/MainScreenHarness.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -14,20 +15,13 @@ namespace apptest {
 
 inline void useDevice(const QString& name, qreal scale = 1.0, double systemVersion = 7.0)
 {
-    kit::DeviceSpec spec = *kit::Device::named(name);
-    spec.scale = scale;
-    spec.systemVersion = systemVersion;
-    kit::Device::setCurrent(spec);
-    ImageFilter::setDisplayScale(scale);
+    screenharness::useDevice(name, scale, systemVersion);
 }
 
 // Lets the pipeline finish and the preview receive what it rendered.
 inline void settle()
 {
-    for (int i = 0; i < 3; ++i) {
-        gpu::Pipeline::shared().waitUntilIdle();
-        QCoreApplication::processEvents();
-    }
+    screenharness::settle(3);
 }
 
 struct Screen {
@@ -47,11 +41,7 @@ inline Screen makeScreen(const QString& device, qreal scale = 1.0, bool withCame
         screen.camera = std::make_shared<gpu::ManualCameraSource>();
         screen.camera->setHasFlash(hasFlash);
     }
-    auto camera = screen.camera;
-    ViewController::setCameraFactory([camera] { return std::shared_ptr<gpu::CameraSource>(camera); });
-    screen.controller = std::make_shared<ViewController>();
-    screen.controller->view();
-    ViewController::setCameraFactory({});
+    screen.controller = screenharness::loadMainScreen(screen.camera);
     settle();
     return screen;
 }

@@ -15,6 +15,7 @@
 #include "platform/kit/screens/NavigationController.h"
 #include "platform/kit/screens/PhotoLibrary.h"
 #include "platform/kit/screens/PhotoPicker.h"
+#include "tests/common/MainScreenHarness.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ inline QImage solid(int width, int height, QColor color)
     return img;
 }
 
-class CaptureFixture : public ::testing::Test
+class CaptureFixture : public ::testing::Test, protected screenharness::MainScreen
 {
 protected:
     void SetUp() override
@@ -91,36 +92,15 @@ protected:
     // window's root.
     void makeScreen(const char* device, bool withCamera = true)
     {
-        kit::DeviceSpec spec = *kit::Device::named(QString::fromLatin1(device));
-        kit::Device::setCurrent(spec);
-        ImageFilter::setDisplayScale(spec.scale);
+        screenharness::useDevice(QString::fromLatin1(device));
         if (withCamera)
             camera = std::make_shared<gpu::ManualCameraSource>();
-        auto cam = camera;
-        ViewController::setCameraFactory([cam] { return std::shared_ptr<gpu::CameraSource>(cam); });
-        controller = std::make_shared<ViewController>();
-        window = std::make_unique<kit::Window>(spec);
-        if (spec.idiom == kit::Idiom::Phone) {
-            navigation = std::make_shared<kit::NavigationController>(controller);
-            navigation->setNavigationBarHidden(true);
-            kit::showAsRoot(window.get(), navigation);
-        } else {
-            controller->interfaceOrientation = InterfaceOrientation::LandscapeRight;
-            kit::showAsRoot(window.get(), controller);
-        }
-        controller->view();
-        ViewController::setCameraFactory({});
+        build(camera);
         settle();
     }
 
     // Lets the pipeline finish and posted completions run.
-    static void settle()
-    {
-        for (int i = 0; i < 4; ++i) {
-            gpu::Pipeline::shared().waitUntilIdle();
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { screenharness::settle(4); }
 
     kit::Button* album() const { return qobject_cast<kit::Button*>(controller->captureBar->viewWithTag(10)); }
     kit::Button* take() const { return controller->btnTake; }
@@ -185,9 +165,6 @@ protected:
     kit::DeviceSpec savedDevice;
     std::unique_ptr<QTemporaryDir> library;
     std::shared_ptr<gpu::ManualCameraSource> camera;
-    std::shared_ptr<ViewController> controller;
-    std::shared_ptr<kit::NavigationController> navigation;
-    std::unique_ptr<kit::Window> window;
     int adRequests = 0;
     kit::ScreenController* adHost = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "platform/kit/controls/Label.h"
 #include "platform/kit/controls/ScrollView.h"
 #include "platform/kit/controls/Slider.h"
+#include "tests/common/MainScreenHarness.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,6 @@ protected:
         // The edit state's cache file goes to a private scratch directory.
         m_savedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", m_runtimeDir.path().toLocal8Bit());
-        ViewController::setCameraFactory([this]() -> std::shared_ptr<gpu::CameraSource> { return camera; });
     }
 
     void TearDown() override
@@ -84,7 +84,6 @@ protected:
         settle();
         vc.reset();
         settle();
-        ViewController::setCameraFactory({});
         kit::Device::setCurrent(m_savedDevice);
         ImageFilter::setDisplayScale(1);
         if (m_savedRuntimeDir.isNull())
@@ -97,23 +96,13 @@ protected:
     // Loads the main screen on "phone", "phone-tall" or "tablet".
     void load(const char* device, qreal scale = 1)
     {
-        kit::DeviceSpec spec = *kit::Device::named(QString::fromLatin1(device));
-        spec.scale = scale;
-        kit::Device::setCurrent(spec);
-        ImageFilter::setDisplayScale(scale);
-        vc = std::make_shared<ViewController>();
-        vc->view();
+        screenharness::useDevice(QString::fromLatin1(device), scale);
+        vc = screenharness::loadMainScreen(camera);
         settle();
     }
 
     // Lets the pipeline finish and the preview take its frames.
-    static void settle()
-    {
-        for (int i = 0; i < 2; ++i) {
-            gpu::Pipeline::shared().waitUntilIdle();
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { screenharness::settle(2); }
 
     template <class T = kit::View>
     T* light(int tag) const

@@ -1,0 +1,69 @@
+#include "tests/common/MainScreenHarness.h"
+
+#include "edit/ImageFilter.h"
+#include "platform/gpu/Pipeline.h"
+#include "platform/kit/screens/ScreenController.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+
+namespace screenharness {
+
+namespace {
+
+// Makes the controller with `camera` as its camera, lets `place` put it where it
+// is shown, then loads its view. The camera is only asked for while the view loads.
+std::shared_ptr<ViewController> makeController(std::shared_ptr<gpu::CameraSource> camera,
+                                               const std::function<void(const std::shared_ptr<ViewController>&)>& place)
+{
+    ViewController::setCameraFactory([camera] { return camera; });
+    auto controller = std::make_shared<ViewController>();
+    if (place)
+        place(controller);
+    controller->view();
+    ViewController::setCameraFactory({});
+    return controller;
+}
+
+} // namespace
+
+void useDevice(const QString& name, std::optional<qreal> scale, std::optional<double> systemVersion)
+{
+    kit::DeviceSpec spec = *kit::Device::named(name);
+    if (scale)
+        spec.scale = *scale;
+    if (systemVersion)
+        spec.systemVersion = *systemVersion;
+    kit::Device::setCurrent(spec);
+    ImageFilter::setDisplayScale(spec.scale);
+}
+
+void settle(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        gpu::Pipeline::shared().waitUntilIdle();
+        QCoreApplication::processEvents();
+    }
+}
+
+std::shared_ptr<ViewController> loadMainScreen(std::shared_ptr<gpu::CameraSource> camera)
+{
+    return makeController(std::move(camera), {});
+}
+
+void MainScreen::build(std::shared_ptr<gpu::CameraSource> camera)
+{
+    controller = makeController(std::move(camera), [this](const std::shared_ptr<ViewController>& made) {
+        window = std::make_unique<kit::Window>(kit::Device::current());
+        if (kit::Device::isPhone()) {
+            navigation = std::make_shared<kit::NavigationController>(made);
+            navigation->setNavigationBarHidden(true);
+            kit::showAsRoot(window.get(), navigation);
+        } else {
+            kit::showAsRoot(window.get(), made);
+        }
+    });
+}
+
+} // namespace screenharness

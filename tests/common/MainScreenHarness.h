@@ -1,0 +1,43 @@
+#pragma once
+// The main screen on an emulated device, built the way the app builds it, for
+// the suites and the capture benchmark.
+#include "app/ViewController.h"
+#include "platform/gpu/CameraSource.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/Device.h"
+#include "platform/kit/screens/NavigationController.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace screenharness {
+
+// Makes the named device ("phone", "phone-tall", "tablet") the current one and
+// its scale the display scale; `scale` and `systemVersion` replace the device's
+// own where given.
+void useDevice(const QString& name, std::optional<qreal> scale = std::nullopt,
+               std::optional<double> systemVersion = std::nullopt);
+
+// Lets the pipeline finish and posted completions run, `rounds` times over.
+void settle(int rounds);
+
+// The controller of a main screen for the current device with `camera` as its
+// camera (none when null), its view loaded: the whole screen is built.
+std::shared_ptr<ViewController> loadMainScreen(std::shared_ptr<gpu::CameraSource> camera);
+
+// A main screen in a window of the current device: on phones the root of a
+// navigation stack with a hidden bar, on tablets the window's root. Declared in
+// the order that tears it down safely: the window goes first, the controller last.
+struct MainScreen {
+    // Builds the screen with `camera` as its camera (none when null) and loads
+    // its view. The window is not shown.
+    void build(std::shared_ptr<gpu::CameraSource> camera);
+
+    std::shared_ptr<ViewController> controller;
+    std::shared_ptr<kit::NavigationController> navigation; // phones only
+    std::unique_ptr<kit::Window> window;
+};
+
+} // namespace screenharness
