@@ -1,5 +1,7 @@
 #include "edit/PreviewView.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPointer>
@@ -39,9 +41,35 @@ void PreviewView::presentFrame(const QImage& frame)
 {
     m_frame = frame;
     ++m_framesReceived;
-    setNeedsDisplay();
     if (m_observer)
         m_observer(m_frame);
+    if (!repaintNow())
+        setNeedsDisplay();
+}
+
+bool PreviewView::repaintNow()
+{
+    QGraphicsScene* s = scene();
+    if (!s || !isVisible())
+        return false;
+    // Asking for a repaint would take two more trips through the event loop (the
+    // scene's pass over changed items, then the window's update request) before
+    // anything is drawn; a new frame is drawn here and now instead. Whatever
+    // overlaps the view is drawn with it, so the window stays as update() leaves it.
+    const QRectF area = sceneBoundingRect();
+    bool painted = false;
+    for (QGraphicsView* view : s->views()) {
+        QWidget* viewport = view->viewport();
+        if (!viewport || !viewport->isVisible() || !viewport->updatesEnabled())
+            continue;
+        // A pixel of margin, as the view's own updates allow for antialiased edges.
+        const QRect rect = view->mapFromScene(area).boundingRect().adjusted(-1, -1, 1, 1) & viewport->rect();
+        if (rect.isEmpty())
+            continue;
+        viewport->repaint(rect);
+        painted = true;
+    }
+    return painted;
 }
 
 QRectF PreviewView::frameRect(QSize framePixels) const

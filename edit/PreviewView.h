@@ -1,8 +1,10 @@
 #pragma once
 // The preview area: shows the frames of the stage connected to its sink,
 // scaled to fit its bounds with the aspect ratio kept, on black. Frames arrive
-// on the main thread and are drawn at the next repaint; a frame that already
-// has the view's pixel size is drawn without rescaling.
+// on the main thread and are drawn at once when the view is on a shown window
+// (at the next repaint otherwise). The pipeline delivers them in the window's
+// own pixel format, so a frame that already has the view's pixel size is copied
+// to the window without rescaling or conversion.
 //
 // The view belongs to the view hierarchy while the pipeline holds its targets
 // strongly, so the pipeline connects to a small sink object (sink()) that
@@ -28,8 +30,8 @@ public:
     int framesReceived() const { return m_framesReceived; }
     int framesPainted() const { return m_framesPainted; }
 
-    // Called once for each frame received, after it has been stored and a
-    // repaint asked for (benchmarks and start-up reporting).
+    // Called once for each frame received, after it has been stored and before
+    // it is drawn (benchmarks and start-up reporting).
     void setFrameObserver(std::function<void(const QImage&)> observer) { m_observer = std::move(observer); }
     // Called after a frame has been drawn by a repaint.
     void setPaintObserver(std::function<void()> observer) { m_paintObserver = std::move(observer); }
@@ -43,6 +45,9 @@ public:
     void presentFrame(const QImage& frame);
 
 private:
+    // Repaints the view's part of the window now; false when it is not shown.
+    bool repaintNow();
+
     class Sink;
     std::shared_ptr<Sink> m_sink;
     QImage m_frame;
