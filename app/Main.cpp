@@ -14,7 +14,7 @@
 #include "app/ViewController.h"
 #include "edit/ImageFilter.h"
 #include "platform/camera/CameraFactory.h"
-#include "platform/camera/CameraSpec.h"
+#include "platform/camera/CameraChoice.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Device.h"
 #include "platform/kit/UserDefaults.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
             } else {
                 cameraChoice = arg.mid(9);
             }
-            const camera::CameraSpecParse parsed = camera::parseCameraSpec(cameraChoice);
+            const camera::CameraChoiceParse parsed = camera::parseCameraChoice(cameraChoice);
             if (cameraChoice.isEmpty() || !parsed)
                 return usageError(parsed.error.isEmpty() ? QStringLiteral("--camera needs a value") : parsed.error);
         } else if (!arg.startsWith(QLatin1Char('-')) && photo.isEmpty()) {

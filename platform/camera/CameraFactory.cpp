@@ -1,6 +1,6 @@
 #include "platform/camera/CameraFactory.h"
 
-#include "platform/camera/CameraSpec.h"
+#include "platform/camera/CameraChoice.h"
 #include "platform/camera/FrameFileCameraSource.h"
 #include "platform/camera/QtCameraSource.h"
 #include "platform/camera/VideoInputChoice.h"
@@ -31,36 +31,36 @@ std::shared_ptr<gpu::CameraSource> createBackCamera(const QString& preferredDevi
     return source;
 }
 
-CameraCreation createCameraFromSpec(const QString& spec, const QString& preferredDevice)
+CameraCreation createCameraFromChoice(const QString& choice, const QString& preferredDevice)
 {
     CameraCreation result;
-    const CameraSpecParse parsed = parseCameraSpec(spec);
+    const CameraChoiceParse parsed = parseCameraChoice(choice);
     if (!parsed) {
         result.error = parsed.error;
         return result;
     }
-    switch (parsed.spec->kind) {
-    case CameraSpec::Kind::None:
+    switch (parsed.choice->kind) {
+    case CameraChoice::Kind::None:
         break;
-    case CameraSpec::Kind::TestPattern:
+    case CameraChoice::Kind::TestPattern:
         result.source = FrameFileCameraSource::testPattern();
         break;
-    case CameraSpec::Kind::File:
-        result.source = FrameFileCameraSource::fromFile(parsed.spec->argument, &result.error);
+    case CameraChoice::Kind::File:
+        result.source = FrameFileCameraSource::fromFile(parsed.choice->argument, &result.error);
         break;
-    case CameraSpec::Kind::Device:
-        result.source = createBackCamera(parsed.spec->argument.isEmpty() ? preferredDevice : parsed.spec->argument);
+    case CameraChoice::Kind::Device:
+        result.source = createBackCamera(parsed.choice->argument.isEmpty() ? preferredDevice : parsed.choice->argument);
         break;
     }
     return result;
 }
 
-CameraCreation createConfiguredCamera(const QString& commandLineSpec, const QSettings& settings)
+CameraCreation createConfiguredCamera(const QString& commandLineChoice, const QSettings& settings)
 {
-    const QString spec = !commandLineSpec.trimmed().isEmpty()
-        ? commandLineSpec
+    const QString choice = !commandLineChoice.trimmed().isEmpty()
+        ? commandLineChoice
         : settings.value(QLatin1String(kSourceSettingKey)).toString();
-    return createCameraFromSpec(spec, settings.value(QLatin1String(kDeviceSettingKey)).toString());
+    return createCameraFromChoice(choice, settings.value(QLatin1String(kDeviceSettingKey)).toString());
 }
 
 } // namespace camera

@@ -13,7 +13,7 @@ class QSettings;
 namespace camera {
 
 // Settings read by createConfiguredCamera: the camera choice (the syntax of
-// CameraSpec.h) and the video input wanted for the back camera.
+// CameraChoice.h) and the video input wanted for the back camera.
 inline constexpr char kSourceSettingKey[] = "camera/source";
 inline constexpr char kDeviceSettingKey[] = "camera/device";
 
@@ -32,11 +32,11 @@ struct CameraCreation {
 // decoded, gives no source and a sentence in `error`; "none", and a machine
 // without a video input, give no source and no error. `preferredDevice` is
 // used by "camera" (the plain back camera).
-CameraCreation createCameraFromSpec(const QString& spec, const QString& preferredDevice = {});
+CameraCreation createCameraFromChoice(const QString& choice, const QString& preferredDevice = {});
 
 // The --camera option when given (not empty), else the setting
 // kSourceSettingKey, else the back camera; the back camera prefers the
 // input named by kDeviceSettingKey.
-CameraCreation createConfiguredCamera(const QString& commandLineSpec, const QSettings& settings);
+CameraCreation createConfiguredCamera(const QString& commandLineChoice, const QSettings& settings);
 
 } // namespace camera

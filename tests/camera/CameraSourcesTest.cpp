@@ -303,7 +303,7 @@ TEST(PlayedCameraControls, NoFlashAndNothingToConfigure)
 
 struct SpecCase {
     const char* name;
-    QString spec; // "%1" stands for the scratch folder
+    QString choice; // "%1" stands for the scratch folder
     bool source;
     bool error;
 };
@@ -318,8 +318,8 @@ TEST_P(CameraFromSpec, GivesTheSourceOrSaysWhy)
     writeFile(folder, QStringLiteral("notapicture.png"), QByteArray("hello, not a picture"));
     writeFile(folder, QStringLiteral("empty.jpg"), QByteArray());
 
-    const QString spec = c.spec.contains(QLatin1String("%1")) ? c.spec.arg(folder) : c.spec;
-    const camera::CameraCreation made = camera::createCameraFromSpec(spec);
+    const QString choice = c.choice.contains(QLatin1String("%1")) ? c.choice.arg(folder) : c.choice;
+    const camera::CameraCreation made = camera::createCameraFromChoice(choice);
     EXPECT_EQ(bool(made.source), c.source);
     EXPECT_EQ(!made.error.isEmpty(), c.error) << made.error.toStdString();
     if (made.source) {
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CameraFromSpecTest, MissingFileIsNamedInTheMessage)
 {
     const QString path = testsupport::scratch().filePath(QStringLiteral("gone.jpg"));
-    const camera::CameraCreation made = camera::createCameraFromSpec(QStringLiteral("file:") + path);
+    const camera::CameraCreation made = camera::createCameraFromChoice(QStringLiteral("file:") + path);
     EXPECT_FALSE(made.source);
     EXPECT_TRUE(made.error.contains(path)) << made.error.toStdString();
 }
@@ -374,7 +374,7 @@ TEST(QtCamera, AbsentWithoutAVideoInput)
         GTEST_SKIP() << "this machine has a video input";
     EXPECT_EQ(camera::createBackCamera(), nullptr);
     EXPECT_EQ(camera::createBackCamera(QStringLiteral("/dev/video0")), nullptr);
-    const camera::CameraCreation made = camera::createCameraFromSpec(QStringLiteral("camera"));
+    const camera::CameraCreation made = camera::createCameraFromChoice(QStringLiteral("camera"));
     EXPECT_FALSE(made.source);
     EXPECT_TRUE(made.error.isEmpty()) << "no camera is not an error";
 }

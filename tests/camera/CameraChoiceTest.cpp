@@ -1,11 +1,11 @@
-#include "platform/camera/CameraSpec.h"
+#include "platform/camera/CameraChoice.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-using Kind = camera::CameraSpec::Kind;
+using Kind = camera::CameraChoice::Kind;
 
 struct SpecCase {
     const char* text;
@@ -14,16 +14,16 @@ struct SpecCase {
     QString argument;
 };
 
-class CameraSpecParsing : public ::testing::TestWithParam<SpecCase> {};
+class CameraChoiceParsing : public ::testing::TestWithParam<SpecCase> {};
 
-TEST_P(CameraSpecParsing, ReadsTheChoice)
+TEST_P(CameraChoiceParsing, ReadsTheChoice)
 {
     const SpecCase& c = GetParam();
-    const camera::CameraSpecParse parsed = camera::parseCameraSpec(QString::fromUtf8(c.text));
+    const camera::CameraChoiceParse parsed = camera::parseCameraChoice(QString::fromUtf8(c.text));
     ASSERT_EQ(bool(parsed), c.valid) << c.text;
     if (c.valid) {
-        EXPECT_EQ(parsed.spec->kind, c.kind) << c.text;
-        EXPECT_EQ(parsed.spec->argument, c.argument) << c.text;
+        EXPECT_EQ(parsed.choice->kind, c.kind) << c.text;
+        EXPECT_EQ(parsed.choice->argument, c.argument) << c.text;
         EXPECT_TRUE(parsed.error.isEmpty());
     } else {
         EXPECT_FALSE(parsed.error.isEmpty()) << c.text;
@@ -31,7 +31,7 @@ TEST_P(CameraSpecParsing, ReadsTheChoice)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, CameraSpecParsing,
+    Texts, CameraChoiceParsing,
     ::testing::Values(
         SpecCase{"", true, Kind::Device, {}},
         SpecCase{"camera", true, Kind::Device, {}},
@@ -48,16 +48,16 @@ INSTANTIATE_TEST_SUITE_P(
         SpecCase{"webcam", false, Kind::None, {}},
         SpecCase{"/pictures/beach.jpg", false, Kind::None, {}}));
 
-TEST(CameraSpecTest, HomeFolderIsExpandedInFilePaths)
+TEST(CameraChoiceTest, HomeFolderIsExpandedInFilePaths)
 {
-    const auto parsed = camera::parseCameraSpec(QStringLiteral("file:~/shot.jpg"));
+    const auto parsed = camera::parseCameraChoice(QStringLiteral("file:~/shot.jpg"));
     ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed.spec->argument, QDir::homePath() + QStringLiteral("/shot.jpg"));
+    EXPECT_EQ(parsed.choice->argument, QDir::homePath() + QStringLiteral("/shot.jpg"));
 }
 
-TEST(CameraSpecTest, UnknownChoiceNamesItselfInTheMessage)
+TEST(CameraChoiceTest, UnknownChoiceNamesItselfInTheMessage)
 {
-    const auto parsed = camera::parseCameraSpec(QStringLiteral("webcam"));
+    const auto parsed = camera::parseCameraChoice(QStringLiteral("webcam"));
     EXPECT_TRUE(parsed.error.contains(QStringLiteral("\"webcam\""))) << parsed.error.toStdString();
 }
 

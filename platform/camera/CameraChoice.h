@@ -12,22 +12,22 @@
 
 namespace camera {
 
-struct CameraSpec {
+struct CameraChoice {
     enum class Kind { Device, File, TestPattern, None };
     Kind kind = Kind::Device;
     // Device: the wanted input (empty = the default choice); File: the path.
     QString argument;
 };
 
-struct CameraSpecParse {
-    std::optional<CameraSpec> spec;
-    QString error; // set when spec is empty
-    explicit operator bool() const { return spec.has_value(); }
+struct CameraChoiceParse {
+    std::optional<CameraChoice> choice;
+    QString error; // set when choice is empty
+    explicit operator bool() const { return choice.has_value(); }
 };
 
 // Reads a camera choice. A leading "~/" in a file path means the home folder.
 // Nothing is opened here: whether the file exists is checked when the camera
 // is created.
-CameraSpecParse parseCameraSpec(const QString& text);
+CameraChoiceParse parseCameraChoice(const QString& text);
 
 } // namespace camera
