@@ -301,18 +301,18 @@ TEST(PlayedCameraControls, NoFlashAndNothingToConfigure)
 
 // ---- choosing a camera ----
 
-struct SpecCase {
+struct ChoiceCase {
     const char* name;
     QString choice; // "%1" stands for the scratch folder
     bool source;
     bool error;
 };
 
-class CameraFromSpec : public ::testing::TestWithParam<SpecCase> {};
+class CameraFromChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
-TEST_P(CameraFromSpec, GivesTheSourceOrSaysWhy)
+TEST_P(CameraFromChoice, GivesTheSourceOrSaysWhy)
 {
-    const SpecCase& c = GetParam();
+    const ChoiceCase& c = GetParam();
     const QString folder = testsupport::scratch().path();
     savePng(folder, QStringLiteral("ok.png"), gradientImage(8, 6));
     writeFile(folder, QStringLiteral("notapicture.png"), QByteArray("hello, not a picture"));
@@ -328,20 +328,20 @@ TEST_P(CameraFromSpec, GivesTheSourceOrSaysWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Specs, CameraFromSpec,
+    Choices, CameraFromChoice,
     ::testing::Values(
-        SpecCase{"pattern", QStringLiteral("test-pattern"), true, false},
-        SpecCase{"picture", QStringLiteral("file:%1/ok.png"), true, false},
-        SpecCase{"none", QStringLiteral("none"), false, false},
-        SpecCase{"missing", QStringLiteral("file:%1/missing.jpg"), false, true},
-        SpecCase{"notAPicture", QStringLiteral("file:%1/notapicture.png"), false, true},
-        SpecCase{"emptyFile", QStringLiteral("file:%1/empty.jpg"), false, true},
-        SpecCase{"folder", QStringLiteral("file:%1"), false, true},
-        SpecCase{"noPath", QStringLiteral("file:"), false, true},
-        SpecCase{"unknown", QStringLiteral("bogus"), false, true}),
-    [](const ::testing::TestParamInfo<SpecCase>& info) { return std::string(info.param.name); });
+        ChoiceCase{"pattern", QStringLiteral("test-pattern"), true, false},
+        ChoiceCase{"picture", QStringLiteral("file:%1/ok.png"), true, false},
+        ChoiceCase{"none", QStringLiteral("none"), false, false},
+        ChoiceCase{"missing", QStringLiteral("file:%1/missing.jpg"), false, true},
+        ChoiceCase{"notAPicture", QStringLiteral("file:%1/notapicture.png"), false, true},
+        ChoiceCase{"emptyFile", QStringLiteral("file:%1/empty.jpg"), false, true},
+        ChoiceCase{"folder", QStringLiteral("file:%1"), false, true},
+        ChoiceCase{"noPath", QStringLiteral("file:"), false, true},
+        ChoiceCase{"unknown", QStringLiteral("bogus"), false, true}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
-TEST(CameraFromSpecTest, MissingFileIsNamedInTheMessage)
+TEST(CameraFromChoiceTest, MissingFileIsNamedInTheMessage)
 {
     const QString path = testsupport::scratch().filePath(QStringLiteral("gone.jpg"));
     const camera::CameraCreation made = camera::createCameraFromChoice(QStringLiteral("file:") + path);
@@ -349,7 +349,7 @@ TEST(CameraFromSpecTest, MissingFileIsNamedInTheMessage)
     EXPECT_TRUE(made.error.contains(path)) << made.error.toStdString();
 }
 
-TEST(CameraFromSpecTest, CommandLineWinsOverTheSetting)
+TEST(CameraFromChoiceTest, CommandLineWinsOverTheSetting)
 {
     QSettings settings(testsupport::scratch().filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
     settings.setValue(QLatin1String(camera::kSourceSettingKey), QStringLiteral("test-pattern"));
