@@ -7,18 +7,18 @@ namespace {
 
 using Kind = camera::CameraChoice::Kind;
 
-struct SpecCase {
+struct ChoiceCase {
     const char* text;
     bool valid;
     Kind kind;
     QString argument;
 };
 
-class CameraChoiceParsing : public ::testing::TestWithParam<SpecCase> {};
+class CameraChoiceParsing : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(CameraChoiceParsing, ReadsTheChoice)
 {
-    const SpecCase& c = GetParam();
+    const ChoiceCase& c = GetParam();
     const camera::CameraChoiceParse parsed = camera::parseCameraChoice(QString::fromUtf8(c.text));
     ASSERT_EQ(bool(parsed), c.valid) << c.text;
     if (c.valid) {
@@ -33,20 +33,20 @@ TEST_P(CameraChoiceParsing, ReadsTheChoice)
 INSTANTIATE_TEST_SUITE_P(
     Texts, CameraChoiceParsing,
     ::testing::Values(
-        SpecCase{"", true, Kind::Device, {}},
-        SpecCase{"camera", true, Kind::Device, {}},
-        SpecCase{"  test-pattern ", true, Kind::TestPattern, {}},
-        SpecCase{"none", true, Kind::None, {}},
-        SpecCase{"file:/pictures/beach.jpg", true, Kind::File, "/pictures/beach.jpg"},
-        SpecCase{"file:relative/a b.png", true, Kind::File, "relative/a b.png"},
-        SpecCase{"file:C:odd:name.jpg", true, Kind::File, "C:odd:name.jpg"},
-        SpecCase{"device:/dev/video2", true, Kind::Device, "/dev/video2"},
-        SpecCase{"device:USB Camera", true, Kind::Device, "USB Camera"},
-        SpecCase{"file:", false, Kind::None, {}},
-        SpecCase{"device:", false, Kind::None, {}},
-        SpecCase{"Test-Pattern", false, Kind::None, {}},
-        SpecCase{"webcam", false, Kind::None, {}},
-        SpecCase{"/pictures/beach.jpg", false, Kind::None, {}}));
+        ChoiceCase{"", true, Kind::Device, {}},
+        ChoiceCase{"camera", true, Kind::Device, {}},
+        ChoiceCase{"  test-pattern ", true, Kind::TestPattern, {}},
+        ChoiceCase{"none", true, Kind::None, {}},
+        ChoiceCase{"file:/pictures/beach.jpg", true, Kind::File, "/pictures/beach.jpg"},
+        ChoiceCase{"file:relative/a b.png", true, Kind::File, "relative/a b.png"},
+        ChoiceCase{"file:C:odd:name.jpg", true, Kind::File, "C:odd:name.jpg"},
+        ChoiceCase{"device:/dev/video2", true, Kind::Device, "/dev/video2"},
+        ChoiceCase{"device:USB Camera", true, Kind::Device, "USB Camera"},
+        ChoiceCase{"file:", false, Kind::None, {}},
+        ChoiceCase{"device:", false, Kind::None, {}},
+        ChoiceCase{"Test-Pattern", false, Kind::None, {}},
+        ChoiceCase{"webcam", false, Kind::None, {}},
+        ChoiceCase{"/pictures/beach.jpg", false, Kind::None, {}}));
 
 TEST(CameraChoiceTest, HomeFolderIsExpandedInFilePaths)
 {
