@@ -5,6 +5,7 @@
 
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -46,7 +47,13 @@ WindowHost::WindowHost(const QSizeF& size, qreal scale, QWidget* parent)
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setOptimizationFlag(QGraphicsView::DontSavePainterState, false);
-    setBackgroundBrush(Qt::black);
+    // The viewport paints no background of its own (drawBackground fills what
+    // the root view leaves bare); otherwise every repaint would clear its
+    // area twice before the views paint over it.
+    setBackgroundBrush(Qt::NoBrush);
+    setCacheMode(QGraphicsView::CacheNone);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents, true);
     // Qt's own gestures (the scroll area grabs a two-finger pan) would take
     // touch updates away from our recognisers.
@@ -100,6 +107,46 @@ WindowHost* WindowHost::forScene(const QGraphicsScene* scene)
 QPointF WindowHost::viewportToWindow(const QPointF& viewportPoint) const
 {
     return viewportTransform().inverted().map(viewportPoint);
+}
+
+QRect WindowHost::rootOpaqueDeviceRect() const
+{
+    const View* root = m_root;
+    if (!root || !root->isVisible() || root->isHidden() || root->graphicsEffect() || root->effectiveOpacity() < 1.0 ||
+        root->cornerRadius() > 0 || !root->maskImage().isNull() || root->maskView())
+        return {};
+    const Presentation p = root->presentation();
+    if (!p.backgroundColor.isValid() || p.backgroundColor.alpha() != 255 || p.alpha < 1.0)
+        return {};
+    // Only an axis-aligned rectangle covers whole pixels exactly.
+    const QTransform toDevice = root->sceneTransform() * viewportTransform();
+    if (toDevice.type() > QTransform::TxScale)
+        return {};
+    const QRectF r = toDevice.mapRect(p.bounds);
+    // Antialiased edges only partly cover their pixels: count whole pixels only.
+    const int left = int(std::ceil(r.left() - 1e-6));
+    const int top = int(std::ceil(r.top() - 1e-6));
+    const int right = int(std::floor(r.right() + 1e-6));
+    const int bottom = int(std::floor(r.bottom() + 1e-6));
+    if (right <= left || bottom <= top)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void WindowHost::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    // rect is in scene coordinates; the painter maps the scene to the viewport.
+    const QRect exposed = painter->worldTransform().mapRect(rect).toAlignedRect();
+    const QRegion bare = QRegion(exposed).subtracted(rootOpaqueDeviceRect());
+    if (bare.isEmpty())
+        return;
+    painter->save();
+    painter->resetTransform();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : bare)
+        painter->fillRect(r, m_windowBackground);
+    painter->restore();
 }
 
 bool WindowHost::event(QEvent* event)

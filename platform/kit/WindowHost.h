@@ -45,6 +45,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Fills only what the root view's opaque background leaves uncovered: the
+    // viewport clears nothing itself, so a repaint under the root view costs
+    // no extra fill.
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -54,12 +58,17 @@ protected:
 
 private:
     void updateViewTransform();
+    // The device pixels (viewport coordinates) the root view is sure to paint
+    // in one opaque colour; empty when it may leave any of them showing through.
+    QRect rootOpaqueDeviceRect() const;
     bool handleTouchEvent(QTouchEvent* event);
 
     QSizeF m_size;
     qreal m_scale = 1.0;
     QGraphicsScene* m_scene = nullptr;
     View* m_root = nullptr;
+    // What shows where the root view does not cover the window.
+    QColor m_windowBackground = Qt::black;
     std::unique_ptr<EventDispatcher> m_dispatcher;
     bool m_mouseDown = false;
     bool m_nativeMouse = false;

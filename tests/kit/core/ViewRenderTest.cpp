@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using kit::View;
 
@@ -331,4 +334,96 @@ TEST(ViewRender, RoundedContentsAndTurnedContentsFollowChanges)
     image = kit::renderToImage(&root, 2);
     EXPECT_EQ(pixel(image, 50, 20), QColor(Qt::green));
     EXPECT_EQ(qAlpha(image.pixel(37, 20)), 0);
+}
+
+namespace {
+
+// What the window's viewport paints, over a canvas filled with a colour no
+// view uses: any canvas pixel left shows where nothing was painted.
+QImage paintedViewport(kit::WindowHost& host)
+{
+    const QColor canvas(255, 0, 255);
+    QImage out(host.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(canvas);
+    static_cast<QWidget&>(host).render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
+    return out;
+}
+
+// Pixels of image whose colour is not one of colours.
+int pixelsOtherThan(const QImage& image, std::initializer_list<QColor> colours)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = pixel(image, x, y);
+            count += std::find(colours.begin(), colours.end(), c) == colours.end();
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(WindowBackground, OpaqueRootIsAllThatShowsEvenWhileAScreenSlidesOff)
+{
+    kit::WindowHost host(QSizeF(40, 30), 1);
+    const QColor rootColour(20, 200, 40);
+    host.rootView()->setBackgroundColor(rootColour);
+    // A screen half off the window, as in a slide transition.
+    auto* screen = new View(QRectF(25, 0, 40, 30));
+    screen->setBackgroundColor(Qt::white);
+    host.rootView()->addSubview(screen);
+    const QImage image = paintedViewport(host);
+    ASSERT_EQ(image.size(), QSize(40, 30));
+    EXPECT_EQ(pixelsOtherThan(image, {rootColour, QColor(Qt::white)}), 0);
+    EXPECT_EQ(pixel(image, 24, 10), rootColour);
+    EXPECT_EQ(pixel(image, 25, 10), QColor(Qt::white));
+}
+
+TEST(WindowBackground, WhatTheRootLeavesUncoveredShowsTheWindowBackground)
+{
+    const QColor rootColour(0, 200, 0);
+    struct Case
+    {
+        const char* name;
+        QSizeF size;
+        std::function<void(View*)> setUp;
+        QPoint bare; // a pixel the root does not cover
+    };
+    const std::vector<Case> cases = {
+        {"clear root", QSizeF(40, 30), [](View*) {}, QPoint(20, 15)},
+        {"translucent root colour", QSizeF(40, 30),
+         [&](View* r) { r->setBackgroundColor(QColor(0, 200, 0, 128)); }, QPoint(20, 15)},
+        {"rounded root", QSizeF(40, 30),
+         [&](View* r) {
+             r->setBackgroundColor(rootColour);
+             r->setCornerRadius(8);
+         },
+         QPoint(0, 0)},
+        {"half-alpha root", QSizeF(40, 30),
+         [&](View* r) {
+             r->setBackgroundColor(rootColour);
+             r->setAlpha(0.5);
+         },
+         QPoint(20, 15)},
+        {"window wider than the root's whole pixels", QSizeF(40.5, 30),
+         [&](View* r) { r->setBackgroundColor(rootColour); }, QPoint(40, 15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::WindowHost host(c.size, 1);
+        c.setUp(host.rootView());
+        const QImage image = paintedViewport(host);
+        // Only the window's black and the root's green, alone or blended: no
+        // canvas (red or blue) anywhere.
+        int canvasPixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                canvasPixels += pixel(image, x, y).red() != 0 || pixel(image, x, y).blue() != 0;
+        }
+        EXPECT_EQ(canvasPixels, 0);
+        const QColor bare = pixel(image, c.bare.x(), c.bare.y());
+        EXPECT_NE(bare, rootColour);
+        EXPECT_LT(bare.green(), 200);
+    }
 }
