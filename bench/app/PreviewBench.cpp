@@ -42,15 +42,15 @@ struct MainScreen {
     explicit MainScreen(bool tablet)
     {
         kit::Animation::setFinishImmediatelyForTests(true);
-        kit::DeviceSpec spec = *kit::Device::named(QString::fromLatin1(tablet ? "tablet" : "phone"));
-        spec.scale = 2;
-        kit::Device::setCurrent(spec);
-        ImageFilter::setDisplayScale(spec.scale);
+        kit::DeviceProfile profile = *kit::Device::named(QString::fromLatin1(tablet ? "tablet" : "phone"));
+        profile.scale = 2;
+        kit::Device::setCurrent(profile);
+        ImageFilter::setDisplayScale(profile.scale);
         camera = std::make_shared<gpu::ManualCameraSource>();
         auto cam = camera;
         ViewController::setCameraFactory([cam] { return std::shared_ptr<gpu::CameraSource>(cam); });
         controller = std::make_shared<ViewController>();
-        window = std::make_unique<kit::Window>(spec);
+        window = std::make_unique<kit::Window>(profile);
         if (tablet) {
             kit::showAsRoot(window.get(), controller);
         } else {

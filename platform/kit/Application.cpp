@@ -81,7 +81,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const QStringList& arguments, qr
 
 // --- Window ------------------------------------------------------------------------------------
 
-Window::Window(const DeviceSpec& device, QWidget* parent)
+Window::Window(const DeviceProfile& device, QWidget* parent)
     : WindowHost(device.screenSize, device.scale, parent), m_device(device)
 {
     setWindowTitle(QStringLiteral("Sunvale"));

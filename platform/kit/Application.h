@@ -20,7 +20,7 @@ class View;
 
 struct LaunchOptions
 {
-    DeviceSpec device;
+    DeviceProfile device;
     QStringList remaining; // arguments not consumed (the program name first)
 };
 
@@ -37,10 +37,10 @@ class Window : public WindowHost
 {
     Q_OBJECT
 public:
-    explicit Window(const DeviceSpec& device, QWidget* parent = nullptr);
+    explicit Window(const DeviceProfile& device, QWidget* parent = nullptr);
     ~Window() override;
 
-    const DeviceSpec& device() const { return m_device; }
+    const DeviceProfile& device() const { return m_device; }
     bool isStatusBarHidden() const { return true; }
 
     QObject* rootController() const { return m_rootController; }
@@ -49,7 +49,7 @@ public:
     View* contentView() const { return m_contentView; }
 
 private:
-    DeviceSpec m_device;
+    DeviceProfile m_device;
     QPointer<QObject> m_rootController;
     QPointer<View> m_contentView;
 };

@@ -4,41 +4,41 @@ namespace kit {
 
 namespace {
 
-DeviceSpec& currentSpec()
+DeviceProfile& currentProfile()
 {
-    static DeviceSpec spec;
-    return spec;
+    static DeviceProfile profile;
+    return profile;
 }
 
 } // namespace
 
-const DeviceSpec& Device::current()
+const DeviceProfile& Device::current()
 {
-    return currentSpec();
+    return currentProfile();
 }
 
-void Device::setCurrent(const DeviceSpec& spec)
+void Device::setCurrent(const DeviceProfile& profile)
 {
-    currentSpec() = spec;
+    currentProfile() = profile;
 }
 
-std::optional<DeviceSpec> Device::named(const QString& name)
+std::optional<DeviceProfile> Device::named(const QString& name)
 {
-    DeviceSpec spec;
-    spec.name = name;
+    DeviceProfile profile;
+    profile.name = name;
     if (name == QLatin1String("phone")) {
-        spec.idiom = Idiom::Phone;
-        spec.screenSize = QSizeF(320, 480);
+        profile.idiom = Idiom::Phone;
+        profile.screenSize = QSizeF(320, 480);
     } else if (name == QLatin1String("phone-tall")) {
-        spec.idiom = Idiom::Phone;
-        spec.screenSize = QSizeF(320, 568);
+        profile.idiom = Idiom::Phone;
+        profile.screenSize = QSizeF(320, 568);
     } else if (name == QLatin1String("tablet")) {
-        spec.idiom = Idiom::Tablet;
-        spec.screenSize = QSizeF(1024, 768);
+        profile.idiom = Idiom::Tablet;
+        profile.screenSize = QSizeF(1024, 768);
     } else {
         return std::nullopt;
     }
-    return spec;
+    return profile;
 }
 
 QStringList Device::names()
@@ -48,10 +48,10 @@ QStringList Device::names()
 
 int Device::uiType()
 {
-    const DeviceSpec& spec = current();
-    if (spec.idiom == Idiom::Tablet)
+    const DeviceProfile& profile = current();
+    if (profile.idiom == Idiom::Tablet)
         return 2;
-    const qreal tall = std::max(spec.screenSize.width(), spec.screenSize.height());
+    const qreal tall = std::max(profile.screenSize.width(), profile.screenSize.height());
     return tall <= 480 ? 0 : 1;
 }
 

@@ -12,7 +12,7 @@ namespace kit {
 
 enum class Idiom { Phone, Tablet };
 
-struct DeviceSpec
+struct DeviceProfile
 {
     QString name = QStringLiteral("tablet"); // "phone", "phone-tall" or "tablet"
     Idiom idiom = Idiom::Tablet;
@@ -24,12 +24,12 @@ struct DeviceSpec
 class Device
 {
 public:
-    static const DeviceSpec& current();
-    static void setCurrent(const DeviceSpec& spec);
+    static const DeviceProfile& current();
+    static void setCurrent(const DeviceProfile& profile);
 
     // The device for a name: "phone" 320 × 480, "phone-tall" 320 × 568, both
     // portrait; "tablet" 1024 × 768, landscape. Scale 1 and version 7.0.
-    static std::optional<DeviceSpec> named(const QString& name);
+    static std::optional<DeviceProfile> named(const QString& name);
     static QStringList names();
 
     static Idiom idiom() { return current().idiom; }

@@ -162,7 +162,7 @@ protected:
     }
 
     kit::TestClock clock;
-    kit::DeviceSpec savedDevice;
+    kit::DeviceProfile savedDevice;
     std::unique_ptr<QTemporaryDir> library;
     std::shared_ptr<gpu::ManualCameraSource> camera;
     int adRequests = 0;

@@ -52,9 +52,9 @@ protected:
 
     void useDevice(const char* name, double version = 7.0)
     {
-        kit::DeviceSpec spec = *kit::Device::named(QString::fromLatin1(name));
-        spec.systemVersion = version;
-        kit::Device::setCurrent(spec);
+        kit::DeviceProfile profile = *kit::Device::named(QString::fromLatin1(name));
+        profile.systemVersion = version;
+        kit::Device::setCurrent(profile);
     }
 
     // Shows the crop screen on a navigation stack, as the picker does.
@@ -76,7 +76,7 @@ protected:
     }
 
     kit::TestClock clock;
-    kit::DeviceSpec saved;
+    kit::DeviceProfile saved;
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<kit::NavigationController> navigation;
     std::unique_ptr<kit::Window> window;

@@ -30,13 +30,13 @@ std::shared_ptr<ViewController> makeController(std::shared_ptr<gpu::CameraSource
 
 void useDevice(const QString& name, std::optional<qreal> scale, std::optional<double> systemVersion)
 {
-    kit::DeviceSpec spec = *kit::Device::named(name);
+    kit::DeviceProfile profile = *kit::Device::named(name);
     if (scale)
-        spec.scale = *scale;
+        profile.scale = *scale;
     if (systemVersion)
-        spec.systemVersion = *systemVersion;
-    kit::Device::setCurrent(spec);
-    ImageFilter::setDisplayScale(spec.scale);
+        profile.systemVersion = *systemVersion;
+    kit::Device::setCurrent(profile);
+    ImageFilter::setDisplayScale(profile.scale);
 }
 
 void settle(int rounds)

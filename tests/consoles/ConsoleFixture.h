@@ -151,7 +151,7 @@ protected:
     std::shared_ptr<ViewController> vc;
 
 private:
-    kit::DeviceSpec m_savedDevice;
+    kit::DeviceProfile m_savedDevice;
     QByteArray m_savedRuntimeDir;
     QTemporaryDir m_runtimeDir;
 };

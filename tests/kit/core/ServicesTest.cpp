@@ -271,14 +271,14 @@ TEST(Device, NamedDevicesAndDeviceClass)
         {"phone-tall", {320, 568}, kit::Idiom::Phone, 1},
         {"tablet", {1024, 768}, kit::Idiom::Tablet, 2},
     };
-    const kit::DeviceSpec saved = kit::Device::current();
+    const kit::DeviceProfile saved = kit::Device::current();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto spec = kit::Device::named(c.name);
-        ASSERT_TRUE(spec);
-        EXPECT_EQ(spec->screenSize, c.size);
-        EXPECT_EQ(spec->idiom, c.idiom);
-        kit::Device::setCurrent(*spec);
+        const auto profile = kit::Device::named(c.name);
+        ASSERT_TRUE(profile);
+        EXPECT_EQ(profile->screenSize, c.size);
+        EXPECT_EQ(profile->idiom, c.idiom);
+        kit::Device::setCurrent(*profile);
         EXPECT_EQ(kit::Device::uiType(), c.uiType);
     }
     EXPECT_FALSE(kit::Device::named("watch"));
@@ -301,7 +301,7 @@ TEST(LaunchOptions, DefaultsAndParsing)
     EXPECT_DOUBLE_EQ(options->device.systemVersion, 6.1);
     EXPECT_EQ(options->remaining, (QStringList{"sunvale", "photo.jpg"}));
 
-    kit::DeviceSpec six = options->device;
+    kit::DeviceProfile six = options->device;
     kit::Device::setCurrent(six);
     EXPECT_FALSE(kit::Device::isIOS7());
     six.systemVersion = 7.0;
@@ -319,7 +319,7 @@ TEST(LaunchOptions, DefaultsAndParsing)
 
 TEST(Window, HasTheDeviceSizeAndHoldsTheRootControllersView)
 {
-    kit::DeviceSpec phone = *kit::Device::named("phone");
+    kit::DeviceProfile phone = *kit::Device::named("phone");
     phone.scale = 2;
     kit::Window window(phone);
     EXPECT_EQ(window.pointSize(), QSizeF(320, 480));
