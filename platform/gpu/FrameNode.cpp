@@ -1,15 +1,13 @@
 #include "platform/gpu/Frame.h"
 #include "platform/gpu/PixelProgram.h"
 #include "platform/gpu/detail/Internal.h"
+#include "platform/image/LargeImage.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
 #include <cstdlib>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace gpu {
 
@@ -432,11 +430,6 @@ void releasePooled(void* info)
     delete b;
 }
 
-void releasePlain(void* memory)
-{
-    std::free(memory);
-}
-
 } // namespace
 
 QImage allocateFrame(QSize size, QImage::Format format)
@@ -445,32 +438,20 @@ QImage allocateFrame(QSize size, QImage::Format format)
         return {};
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (bytes < kHugePage)
+    const std::size_t rounded = (bytes + imageio::kHugePageBytes - 1) / imageio::kHugePageBytes * imageio::kHugePageBytes;
+    // Preview-sized frames come and go with every camera frame: they are reused
+    // from the pool; larger ones are plain huge-page pictures.
+    if (bytes < imageio::kHugePageBytes || rounded > FramePool::kLargestPooled)
+        return imageio::allocateLargeImage(size, format);
+    void* memory = framePool().take(rounded);
+    if (!memory)
+        memory = imageio::allocateHugePages(rounded);
+    if (!memory)
         return QImage(size, format);
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    const bool pooled = rounded <= FramePool::kLargestPooled;
-    void* memory = pooled ? framePool().take(rounded) : nullptr;
-    if (!memory) {
-        memory = std::aligned_alloc(kHugePage, rounded);
-        if (!memory)
-            return QImage(size, format);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        madvise(memory, rounded, MADV_HUGEPAGE);
-#endif
-    }
-    if (pooled) {
-        auto* info = new PooledBuffer{memory, rounded};
-        QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format, releasePooled,
-                     info);
-        if (image.isNull())
-            releasePooled(info);
-        return image;
-    }
-    QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format, releasePlain,
-                 memory);
+    auto* info = new PooledBuffer{memory, rounded};
+    QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format, releasePooled, info);
     if (image.isNull())
-        std::free(memory);
+        releasePooled(info);
     return image;
 }
 

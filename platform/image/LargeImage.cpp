@@ -17,6 +17,16 @@ void releaseAligned(void* memory)
 
 } // namespace
 
+void* allocateHugePages(std::size_t bytes)
+{
+    void* memory = std::aligned_alloc(kHugePageBytes, bytes);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (memory)
+        madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
 QImage allocateLargeImage(QSize size, QImage::Format format)
 {
     if (size.isEmpty())
@@ -24,16 +34,12 @@ QImage allocateLargeImage(QSize size, QImage::Format format)
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     const qsizetype bytesPerLine = (qsizetype(size.width()) * depth + 31) / 32 * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (bytes < kHugePage || depth % 8 != 0)
+    if (bytes < kHugePageBytes || depth % 8 != 0)
         return QImage(size, format);
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* memory = std::aligned_alloc(kHugePage, rounded);
+    const std::size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    void* memory = allocateHugePages(rounded);
     if (!memory)
         return QImage(size, format);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    madvise(memory, rounded, MADV_HUGEPAGE);
-#endif
     QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format, releaseAligned,
                  memory);
     if (image.isNull())
