@@ -5,6 +5,7 @@
 // fast slider drag sends them: the drop rule must keep renders from piling up.
 // Run on two cores with run-2-cores.sh.
 #include "app/ViewController.h"
+#include "tests/common/MainScreenHarness.h"
 #include "edit/ImageFilter.h"
 #include "edit/ResourceImage.h"
 #include "platform/gpu/Pipeline.h"
@@ -38,28 +39,13 @@ QImage picture(int width, int height)
 }
 
 // The main screen in a shown window at scale 2, with a hand-driven camera.
-struct MainScreen {
-    explicit MainScreen(bool tablet)
+struct PreviewScreen : screenharness::MainScreen {
+    explicit PreviewScreen(bool tablet)
     {
         kit::Animation::setFinishImmediatelyForTests(true);
-        kit::DeviceProfile profile = *kit::Device::named(QString::fromLatin1(tablet ? "tablet" : "phone"));
-        profile.scale = 2;
-        kit::Device::setCurrent(profile);
-        ImageFilter::setDisplayScale(profile.scale);
+        screenharness::useDevice(QString::fromLatin1(tablet ? "tablet" : "phone"), 2.0);
         camera = std::make_shared<gpu::ManualCameraSource>();
-        auto cam = camera;
-        ViewController::setCameraFactory([cam] { return std::shared_ptr<gpu::CameraSource>(cam); });
-        controller = std::make_shared<ViewController>();
-        window = std::make_unique<kit::Window>(profile);
-        if (tablet) {
-            kit::showAsRoot(window.get(), controller);
-        } else {
-            navigation = std::make_shared<kit::NavigationController>(controller);
-            navigation->setNavigationBarHidden(true);
-            kit::showAsRoot(window.get(), navigation);
-        }
-        controller->view();
-        ViewController::setCameraFactory({});
+        build(camera);
         window->show();
         // Webcam-sized frames in the interface's shape: 4:3 landscape on the
         // tablet, 3:4 portrait on the phone.
@@ -67,7 +53,7 @@ struct MainScreen {
         settle();
     }
 
-    ~MainScreen()
+    ~PreviewScreen()
     {
         window.reset();
         navigation.reset();
@@ -77,13 +63,7 @@ struct MainScreen {
         kit::Animation::setFinishImmediatelyForTests(false);
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            gpu::Pipeline::shared().waitUntilIdle();
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { screenharness::settle(3); }
 
     // Runs events until the preview has drawn a frame received after the marks.
     // The main thread sleeps between events as it does in the application's event
@@ -144,9 +124,6 @@ struct MainScreen {
     }
 
     std::shared_ptr<gpu::ManualCameraSource> camera;
-    std::shared_ptr<ViewController> controller;
-    std::shared_ptr<kit::NavigationController> navigation;
-    std::unique_ptr<kit::Window> window;
     QImage frame;
 };
 
@@ -159,8 +136,8 @@ void useTwoCores()
 void BM_CameraFrameToScreen(benchmark::State& state)
 {
     useTwoCores();
-    MainScreen screen(state.range(0) != 0);
-    MainScreen::Split split;
+    PreviewScreen screen(state.range(0) != 0);
+    PreviewScreen::Split split;
     screen.watch(split);
     for (auto _ : state) {
         const int frames = screen.controller->captureView->framesReceived();
@@ -180,10 +157,10 @@ BENCHMARK(BM_CameraFrameToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTim
 void BM_EditRefreshToScreen(benchmark::State& state)
 {
     useTwoCores();
-    MainScreen screen(state.range(0) != 0);
+    PreviewScreen screen(state.range(0) != 0);
     screen.enterEditMode();
     float hue = 0.5f;
-    MainScreen::Split split;
+    PreviewScreen::Split split;
     screen.watch(split);
     for (auto _ : state) {
         const int frames = screen.controller->captureView->framesReceived();
@@ -206,7 +183,7 @@ BENCHMARK(BM_EditRefreshToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTim
 // The display's share: a finished frame handed to the preview until it is drawn.
 void BM_PresentToScreen(benchmark::State& state)
 {
-    MainScreen screen(state.range(0) != 0);
+    PreviewScreen screen(state.range(0) != 0);
     const int side = state.range(0) != 0 ? 1336 : 640;
     // In the format the pipeline hands to the preview (the window's own).
     const QImage finished = picture(side, side).convertToFormat(QImage::Format_RGB32);
@@ -226,7 +203,7 @@ BENCHMARK(BM_PresentToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()-
 void BM_HueDragBurst(benchmark::State& state)
 {
     useTwoCores();
-    MainScreen screen(state.range(0) != 0);
+    PreviewScreen screen(state.range(0) != 0);
     screen.enterEditMode();
     auto* slider = qobject_cast<kit::Slider*>(screen.controller->lightConsoleView
                                                   ? screen.controller->lightConsoleView->viewWithTag(33)
