@@ -13,6 +13,7 @@
 #include "platform/gpu/Resize.h"
 #include "platform/gpu/Sources.h"
 #include "platform/gpu/Stages.h"
+#include "resources/Resources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +58,14 @@ QImage lookupTable()
 {
     QImage t = randomImage(512, 512, 7);
     return t;
+}
+
+// The built-in sample photo stretched to the size.
+QImage samplePhoto(int w, int h)
+{
+    return QImage(resourcePath(QStringLiteral("Sample.jpg")))
+        .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGBX8888);
 }
 
 // Counts the frames it is handed on the processing queue, where the frame is
@@ -198,6 +207,12 @@ void BM_Kernel(benchmark::State& state)
     const gpu::kernels::LookupTable prepared(reinterpret_cast<const std::uint32_t*>(t.constBits()), 512);
     const auto* pa = reinterpret_cast<const std::uint32_t*>(a.constBits());
     const auto* pb = reinterpret_cast<const std::uint32_t*>(b.constBits());
+    // A real photo through a real filter ("Vivid"): what the preview runs.
+    const QImage photo = samplePhoto(1336, 1336);
+    const QImage filter = QImage(resourcePath(QStringLiteral("lookup9.png"))).convertToFormat(QImage::Format_RGBA8888);
+    const gpu::kernels::LookupTable preparedFilter(reinterpret_cast<const std::uint32_t*>(filter.constBits()),
+                                                   int(filter.bytesPerLine() / 4));
+    const auto* pp = reinterpret_cast<const std::uint32_t*>(photo.constBits());
     for (auto _ : state) {
         switch (kernel) {
         case 0:
@@ -212,19 +227,62 @@ void BM_Kernel(benchmark::State& state)
         case 3:
             gpu::kernels::lookup(pa, 0, prepared, out.data(), n);
             break;
+        case 4:
+            gpu::kernels::lookup(pp, 0xFF000000u, preparedFilter, out.data(), n);
+            break;
         }
         benchmark::DoNotOptimize(out.data());
     }
     gpu::kernels::forceIsa(gpu::kernels::Isa::Avx2);
-    static const char* names[] = {"blend", "hue", "lookup(smooth)", "lookup(random)"};
+    static const char* names[] = {"blend", "hue", "lookup(smooth)", "lookup(random)", "lookup(photo)"};
     state.SetLabel(std::string(names[kernel]) + " " + gpu::kernels::isaName(isa) + ", one thread");
     state.counters["ns/px"] = benchmark::Counter(double(n) * double(state.iterations()),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Kernel)
     ->ArgsProduct({{int(gpu::kernels::Isa::Scalar), int(gpu::kernels::Isa::Sse2), int(gpu::kernels::Isa::Avx2)},
-                   {0, 1, 2, 3}})
+                   {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
+
+// The preview's stretches on one thread: the tablet's camera crop enlarged to the
+// preview (835 -> 1336) and the phone's shrunk (960 -> 640).
+void BM_Stretch(benchmark::State& state)
+{
+    const int from = int(state.range(0)), to = int(state.range(1));
+    const QImage src = samplePhoto(from, from);
+    std::vector<std::uint32_t> out(std::size_t(to) * std::size_t(to));
+    const gpu::kernels::SampleMap map = gpu::kernels::stretchMap(from, from, to, to);
+    for (auto _ : state) {
+        gpu::kernels::sampleRows(reinterpret_cast<const std::uint32_t*>(src.constBits()), from, from, from,
+                                 0xFF000000u, map, 0, to, out.data(), to, to);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["ns/px"] = benchmark::Counter(double(to) * double(to) * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Stretch)->Args({835, 1336})->Args({960, 640})->Args({720, 640})->Unit(benchmark::kMillisecond);
+
+// A filter change's fixed costs: decoding a table image, and preparing it for the
+// lookup kernel (its neighbourhoods), each on one thread.
+void BM_TableLoad(benchmark::State& state)
+{
+    int n = 0;
+    for (auto _ : state) {
+        const QImage t = QImage(resourcePath(QStringLiteral("lookup%1.png").arg(n++ % 21)));
+        benchmark::DoNotOptimize(t.constBits());
+    }
+}
+BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond);
+
+void BM_TablePrepare(benchmark::State& state)
+{
+    const QImage t = QImage(resourcePath(QStringLiteral("lookup9.png"))).convertToFormat(QImage::Format_RGBA8888);
+    for (auto _ : state) {
+        const gpu::kernels::LookupTable prepared(reinterpret_cast<const std::uint32_t*>(t.constBits()), 512);
+        benchmark::DoNotOptimize(prepared.neighbourhoods());
+    }
+}
+BENCHMARK(BM_TablePrepare)->Unit(benchmark::kMillisecond);
 
 void BM_ResizeLight(benchmark::State& state)
 {

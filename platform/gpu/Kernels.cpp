@@ -681,6 +681,194 @@ __attribute__((target("avx2"))) void horizontalAvx2(const float* row, const Axis
     horizontalSse2(row, cols + x, out + x, count - x);
 }
 
+// Fixed-point bilinear sampling for the preview's stretches. Levels are carried as
+// 16-bit values with 7 fraction bits (level * 128, at most 32640) and weights as Q15,
+// so one rounding multiply (a + (b - a) * w) per axis handles sixteen channels at a
+// time; each step rounds to 1/256 of a level, far inside the tolerance of the float
+// forms. The axis with more work goes second: enlarging rows are interpolated once
+// per source row and kept, shrinking ones once per output row.
+constexpr int kQ15One = 32768;
+
+inline std::int16_t weightQ15(float f)
+{
+    return std::int16_t(std::min(32767, int(std::lround(double(f) * kQ15One))));
+}
+
+inline std::int16_t lerpQ7(int a, int b, int w)
+{
+    return std::int16_t(a + (((b - a) * w + (1 << 14)) >> 15));
+}
+
+// Rows of bytes to Q7 levels, blended with weight w (Q15) towards `bottom`.
+__attribute__((target("avx2"))) void blendRowsQ7(const std::uint32_t* top, const std::uint32_t* bottom,
+                                                  std::uint32_t srcOr, std::int16_t w, std::int16_t* out, int count)
+{
+    const __m128i vo = _mm_set1_epi32(int(srcOr));
+    const __m256i vw = _mm256_set1_epi16(w);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256i t = _mm256_slli_epi16(
+            _mm256_cvtepu8_epi16(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i)), vo)), 7);
+        const __m256i b = _mm256_slli_epi16(
+            _mm256_cvtepu8_epi16(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i)), vo)), 7);
+        const __m256i r = _mm256_add_epi16(t, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, t), vw));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), r);
+    }
+    for (; i < count; ++i) {
+        const std::uint32_t a = top[i] | srcOr, b = bottom[i] | srcOr;
+        for (int c = 0; c < 4; ++c)
+            out[4 * i + c] = lerpQ7(int(channel(a, c)) << 7, int(channel(b, c)) << 7, w);
+    }
+}
+
+// The columns of an output row: each pixel's left texel (relative to the part of the
+// source row read) and, per group of four pixels, their weights laid out as the
+// vector loop pairs them: x and x + 2 in the low lane, x + 1 and x + 3 in the high.
+struct FixedColumns {
+    std::vector<int> left;
+    std::vector<std::int16_t> weights; // 16 per group of four pixels
+    int lo = 0, hi = 0;
+    double ax = 0, bx = 0;
+    int srcWidth = -1, outWidth = -1;
+
+    void prepare(const SampleMap& map, int srcW, int outW)
+    {
+        if (ax == map.ax && bx == map.bx && srcWidth == srcW && outWidth == outW)
+            return;
+        std::vector<Axis> axes(static_cast<std::size_t>(outW));
+        lo = srcW - 1;
+        hi = 0;
+        for (int x = 0; x < outW; ++x) {
+            axes[std::size_t(x)] = axisAt(map.ax * x + map.bx, srcW);
+            lo = std::min(lo, axes[std::size_t(x)].i0);
+            hi = std::max(hi, axes[std::size_t(x)].i1);
+        }
+        const int groups = (outW + 3) / 4;
+        left.assign(std::size_t(groups) * 4, 0);
+        weights.assign(std::size_t(groups) * 16, 0);
+        for (int x = 0; x < outW; ++x) {
+            // At the right edge i1 = i0 and the weight is 0: the texel past it is
+            // read with no weight.
+            left[std::size_t(x)] = axes[std::size_t(x)].i0 - lo;
+            const int g = x / 4, k = x % 4;
+            const int slot = (k & 1) * 8 + (k >> 1) * 4; // x, x+2 low lane; x+1, x+3 high
+            for (int c = 0; c < 4; ++c)
+                weights[std::size_t(g) * 16 + std::size_t(slot + c)] = weightQ15(axes[std::size_t(x)].f);
+        }
+        ax = map.ax;
+        bx = map.bx;
+        srcWidth = srcW;
+        outWidth = outW;
+    }
+};
+
+// A Q7 row (four channels a pixel, with one readable pixel past its used part)
+// sampled at the columns, into Q7.
+__attribute__((target("avx2"))) void horizontalQ7(const std::int16_t* row, const FixedColumns& cols,
+                                                   std::int16_t* out, int count)
+{
+    const int* left = cols.left.data();
+    const std::int16_t* w = cols.weights.data();
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m256i a = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * left[x]))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * left[x + 1])), 1);
+        const __m256i b = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * left[x + 2]))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * left[x + 3])), 1);
+        const __m256i p0 = _mm256_unpacklo_epi64(a, b), p1 = _mm256_unpackhi_epi64(a, b);
+        const __m256i vw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 4 * x));
+        const __m256i r = _mm256_add_epi16(p0, _mm256_mulhrs_epi16(_mm256_sub_epi16(p1, p0), vw));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_permute4x64_epi64(r, 0xD8));
+    }
+    for (; x < count; ++x) {
+        const int k = x % 4, slot = (k & 1) * 8 + (k >> 1) * 4;
+        const int wx = w[std::size_t(x / 4) * 16 + std::size_t(slot)];
+        const std::int16_t* p = row + 4 * left[x];
+        for (int c = 0; c < 4; ++c)
+            out[4 * x + c] = lerpQ7(p[c], p[4 + c], wx);
+    }
+}
+
+__attribute__((target("avx2"))) inline __m256i mixQ7ToLevels(const std::int16_t* t, const std::int16_t* b, __m256i vw)
+{
+    const __m256i vt = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t));
+    const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    const __m256i r = _mm256_add_epi16(vt, _mm256_mulhrs_epi16(_mm256_sub_epi16(vb, vt), vw));
+    return _mm256_srli_epi16(_mm256_add_epi16(r, _mm256_set1_epi16(64)), 7);
+}
+
+// Two Q7 rows blended with weight w (Q15), rounded to bytes.
+__attribute__((target("avx2"))) void verticalQ7ToBytes(const std::int16_t* top, const std::int16_t* bottom,
+                                                        std::int16_t w, std::uint32_t* out, int count)
+{
+    const __m256i vw = _mm256_set1_epi16(w);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i lo = mixQ7ToLevels(top + 4 * i, bottom + 4 * i, vw);
+        const __m256i hi = mixQ7ToLevels(top + 4 * i + 16, bottom + 4 * i + 16, vw);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
+    }
+    for (; i < count; ++i) {
+        std::uint32_t v = 0;
+        for (int c = 0; c < 4; ++c)
+            v |= std::uint32_t((lerpQ7(top[4 * i + c], bottom[4 * i + c], w) + 64) >> 7) << (8 * c);
+        out[i] = v;
+    }
+}
+
+void sampleRowsFixedAvx2(const std::uint32_t* src, int srcWidth, int srcHeight, int srcStride, std::uint32_t srcOr,
+                         const SampleMap& map, int y0, int y1, std::uint32_t* out, int outStride, int outWidth)
+{
+    thread_local FixedColumns cols;
+    cols.prepare(map, srcWidth, outWidth);
+    const int lo = cols.lo, span = cols.hi - cols.lo + 1;
+    // Q7 rows, each with one pixel of zeros past its end for the right edge's read.
+    thread_local std::vector<std::int16_t> line, rowA, rowB;
+    if (map.ay >= 1.0) {
+        // Shrinking (or equal) rows: blend the two source rows, then sample columns.
+        line.assign(std::size_t(span + 1) * 4, 0);
+        rowA.resize(std::size_t(outWidth + 8) * 4);
+        for (int y = y0; y < y1; ++y) {
+            const Axis ay = axisAt(map.ay * y + map.by, srcHeight);
+            blendRowsQ7(src + std::ptrdiff_t(ay.i0) * srcStride + lo, src + std::ptrdiff_t(ay.i1) * srcStride + lo,
+                        srcOr, weightQ15(ay.f), line.data(), span);
+            horizontalQ7(line.data(), cols, rowA.data(), outWidth);
+            verticalQ7ToBytes(rowA.data(), rowA.data(), 0, out + std::ptrdiff_t(y - y0) * outStride, outWidth);
+        }
+        return;
+    }
+    // Enlarging rows: each source row is sampled across once and kept while the
+    // output rows between it and the next use it.
+    line.assign(std::size_t(span + 1) * 4, 0);
+    rowA.resize(std::size_t(outWidth + 8) * 4);
+    rowB.resize(std::size_t(outWidth + 8) * 4);
+    int haveA = -1, haveB = -1;
+    // The sampled row `sy`, made if needed in the slot that does not hold `keep`.
+    auto sampled = [&](int sy, int keep) -> const std::int16_t* {
+        if (sy == haveA)
+            return rowA.data();
+        if (sy == haveB)
+            return rowB.data();
+        const bool intoA = haveA != keep;
+        std::vector<std::int16_t>& slot = intoA ? rowA : rowB;
+        const std::uint32_t* r = src + std::ptrdiff_t(sy) * srcStride + lo;
+        blendRowsQ7(r, r, srcOr, 0, line.data(), span);
+        horizontalQ7(line.data(), cols, slot.data(), outWidth);
+        (intoA ? haveA : haveB) = sy;
+        return slot.data();
+    };
+    for (int y = y0; y < y1; ++y) {
+        const Axis ay = axisAt(map.ay * y + map.by, srcHeight);
+        const std::int16_t w = weightQ15(ay.f);
+        const std::int16_t* top = sampled(ay.i0, ay.i1);
+        const std::int16_t* bottom = w == 0 ? top : sampled(ay.i1, ay.i0);
+        verticalQ7ToBytes(top, bottom, w, out + std::ptrdiff_t(y - y0) * outStride, outWidth);
+    }
+}
+
 #endif
 
 void sampleRowsWith(VerticalFn vertical, HorizontalFn horizontal, const std::uint32_t* src, int srcWidth,
@@ -1028,9 +1216,16 @@ void sampleRows(const std::uint32_t* src, int srcWidth, int srcHeight, int srcSt
                 const SampleMap& map, int y0, int y1, std::uint32_t* out, int outStride, int outWidth)
 {
 #if SUNVALE_GPU_X86
-    if (activeIsa() == Isa::Avx2)
-        return sampleRowsWith(verticalAvx2, horizontalAvx2, src, srcWidth, srcHeight, srcStride, srcOr, map, y0,
-                              y1, out, outStride, outWidth);
+    if (activeIsa() == Isa::Avx2) {
+        // Whole-column maps (crops) keep their exact row copies and vertical-only path.
+        const bool shiftX =
+            isWholePixelShift(map.ax, map.bx) && map.bx >= 0 && map.bx + outWidth - 1 <= srcWidth - 1;
+        if (shiftX || outWidth <= 0 || y1 <= y0 || srcWidth <= 0 || srcHeight <= 0)
+            return sampleRowsWith(verticalAvx2, horizontalAvx2, src, srcWidth, srcHeight, srcStride, srcOr, map,
+                                  y0, y1, out, outStride, outWidth);
+        return sampleRowsFixedAvx2(src, srcWidth, srcHeight, srcStride, srcOr, map, y0, y1, out, outStride,
+                                   outWidth);
+    }
     if (activeIsa() != Isa::Scalar)
         return sampleRowsWith(verticalSse2, horizontalSse2, src, srcWidth, srcHeight, srcStride, srcOr, map, y0,
                               y1, out, outStride, outWidth);

@@ -87,6 +87,12 @@ TEST_P(EachIsa, VectorFormsMatchTheReferencesOnRandomData)
         sampleRows(s, 97, 61, 97, 0, m, 0, h, f.data(), w, w);
         sampleRowsReference(s, 97, 61, 97, 0, m, 0, h, r.data(), w, w);
         EXPECT_LE(maxDifference(f, r), 1) << "sample map ax " << m.ax << " bx " << m.bx;
+        // Bands of any height give the rows the whole does (the pipeline splits
+        // frames into bands across threads; rows kept between outputs must not leak).
+        std::vector<std::uint32_t> banded(w * h);
+        for (int y0 = 0; y0 < h; y0 += 5)
+            sampleRows(s, 97, 61, 97, 0, m, y0, std::min(h, y0 + 5), banded.data() + y0 * w, w, w);
+        EXPECT_EQ(maxDifference(banded, f), 0) << "banded, sample map ax " << m.ax;
     }
 
     // A crop whose vertical scale is a hair under 1 (the tablet's: 0.8697917 of 960
