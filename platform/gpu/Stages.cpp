@@ -135,7 +135,16 @@ Frame LookupStage::makeOutput(const std::vector<Frame>& inputs, bool live)
 {
     if (inputs[0].size().isEmpty() || inputs[1].size().isEmpty())
         return {};
-    return Frame(detail::makeLookupNode(inputs[0].node(), inputs[1].node(), live));
+    const auto same = [](const std::weak_ptr<detail::FrameNode>& last, const Frame& f) {
+        const std::shared_ptr<detail::FrameNode> node = last.lock();
+        return node && node == f.node();
+    };
+    if (m_last && same(m_lastPicture, inputs[0]) && same(m_lastTable, inputs[1]))
+        return m_last;
+    m_lastPicture = inputs[0].node();
+    m_lastTable = inputs[1].node();
+    m_last = Frame(detail::makeLookupNode(inputs[0].node(), inputs[1].node(), live));
+    return m_last;
 }
 
 Frame ScreenBlendStage::makeOutput(const std::vector<Frame>& inputs, bool live)

@@ -103,7 +103,15 @@ public:
     LookupStage() : Stage(2) {}
 
 protected:
+    // The same picture through the same table gives the output it gave last time:
+    // edit mode resubmits both unchanged for every hue or opacity step, and the
+    // lookup is the costliest stage of a refresh. Asked for again, that output is
+    // kept as pixels (the pipeline keeps a recipe read by a second pass).
     Frame makeOutput(const std::vector<Frame>& inputs, bool live) override;
+
+private:
+    std::weak_ptr<detail::FrameNode> m_lastPicture, m_lastTable;
+    Frame m_last;
 };
 
 // out = 1 - (1 - c1)(1 - c0) per channel, alpha included; c0 from input 0.

@@ -77,6 +77,35 @@ TEST(Stages, LightOverPhoto)
     EXPECT_EQ(pixelWord(out, 10, 10), 0xFFAAAA00u);
 }
 
+TEST(Stages, AStillThroughTheSameTableIsLookedUpOnce)
+{
+    // Edit mode's hue steps resubmit the photo and its table unchanged: the lookup's
+    // output is the one it gave before, while the hue still renders anew.
+    const QImage photo = testsupport::gradientImage(48, 48);
+    LitPhoto chain(testsupport::gradientImage(48, 48), photo, 1.0f, 0.5f, gputest::randomImage(512, 512, 5));
+    const QImage first = chain.render();
+    const gpu::Frame looked = chain.lookup->currentFrame();
+    chain.hue->setFloat("hueAdjust", 1.6f);
+    const QImage second = chain.render();
+    EXPECT_EQ(chain.lookup->currentFrame().node(), looked.node()) << "same photo, same table";
+    EXPECT_EQ(chain.lookup->renderCount(), 2) << "it still counts as a render";
+    EXPECT_GT(maxChannelDifference(first, second), 0) << "the new hue is shown";
+    // Computed again from scratch, the picture is the same.
+    LitPhoto fresh(testsupport::gradientImage(48, 48), photo, 1.6f, 0.5f, gputest::randomImage(512, 512, 5));
+    EXPECT_EQ(maxChannelDifference(second, fresh.render()), 0);
+
+    // Another table (a new source, as a filter change makes) is looked up again.
+    auto identity = gpu::StillImageSource::create(gputest::identityTable());
+    chain.table->removeTarget(chain.lookup);
+    identity->addTarget(chain.lookup, 1);
+    identity->processImage();
+    chain.light->processImage();
+    chain.photo->processImage();
+    const QImage third = chain.blend->readBack();
+    EXPECT_NE(chain.lookup->currentFrame().node(), looked.node());
+    EXPECT_GT(maxChannelDifference(third, second), 0);
+}
+
 TEST(Stages, BlendTakesTheLightPathsSize)
 {
     // A 640 x 640 light over a 480 x 480 crop of a 480 x 640 camera frame.
