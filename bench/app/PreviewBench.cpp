@@ -1,5 +1,5 @@
 // From a submit to the preview drawn in the window: a camera frame in capture
-// mode and the hue refresh in edit mode, on the tablet (1336 x 1336 pixels at
+// mode, the hue refresh and a filter change in edit mode, on the tablet (1336 x 1336 pixels at
 // scale 2) and the phone (640 x 640). Targets: 8 ms and 3 ms on two cores, one
 // display frame at most. Also the repaint alone, and a burst of hue changes as a
 // fast slider drag sends them: the drop rule must keep renders from piling up.
@@ -40,16 +40,17 @@ QImage picture(int width, int height)
 
 // The main screen in a shown window at scale 2, with a hand-driven camera.
 struct PreviewScreen : screenharness::MainScreen {
-    explicit PreviewScreen(bool tablet)
+    explicit PreviewScreen(bool tablet, bool largeFrame = false)
     {
         kit::Animation::setFinishImmediatelyForTests(true);
         screenharness::useDevice(QString::fromLatin1(tablet ? "tablet" : "phone"), 2.0);
         camera = std::make_shared<gpu::ManualCameraSource>();
         build(camera);
         window->show();
-        // Webcam-sized frames in the interface's shape: 4:3 landscape on the
-        // tablet, 3:4 portrait on the phone.
-        frame = tablet ? picture(1280, 960) : picture(960, 1280);
+        // What the camera layer makes of a 1280 x 960 webcam: its frames as they
+        // are on the tablet, their middle 3:4 on the phone. `largeFrame` gives the
+        // phone 960 x 1280 frames, as a 1707 x 1280 camera would.
+        frame = tablet ? picture(1280, 960) : largeFrame ? picture(960, 1280) : picture(720, 960);
         settle();
     }
 
@@ -136,7 +137,7 @@ void useTwoCores()
 void BM_CameraFrameToScreen(benchmark::State& state)
 {
     useTwoCores();
-    PreviewScreen screen(state.range(0) != 0);
+    PreviewScreen screen(state.range(0) != 0, state.range(1) != 0);
     PreviewScreen::Split split;
     screen.watch(split);
     for (auto _ : state) {
@@ -151,7 +152,13 @@ void BM_CameraFrameToScreen(benchmark::State& state)
     split.report(state);
     state.counters["side_px"] = screen.controller->captureView->currentFrame().width();
 }
-BENCHMARK(BM_CameraFrameToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CameraFrameToScreen)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->ArgNames({"tablet", "large_frame"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Edit mode: the hue change's refresh sequence (light, photo, table) to the window.
 void BM_EditRefreshToScreen(benchmark::State& state)
@@ -179,6 +186,33 @@ void BM_EditRefreshToScreen(benchmark::State& state)
     state.counters["side_px"] = screen.controller->captureView->currentFrame().width();
 }
 BENCHMARK(BM_EditRefreshToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Edit mode: a filter change (the new table loaded and submitted, then light and
+// photo), where the photo is looked up anew; the hue refresh above reuses the
+// photo's lookup once it has been asked for twice.
+void BM_EditFilterChangeToScreen(benchmark::State& state)
+{
+    useTwoCores();
+    PreviewScreen screen(state.range(0) != 0);
+    screen.enterEditMode();
+    int filter = 9;
+    PreviewScreen::Split split;
+    screen.watch(split);
+    for (auto _ : state) {
+        const int frames = screen.controller->captureView->framesReceived();
+        const int painted = screen.controller->captureView->framesPainted();
+        filter = filter == 9 ? 12 : 9;
+        split.submit();
+        screen.controller->photoFilter->changeFilter(filter);
+        screen.controller->lightPicture->processImage();
+        screen.controller->photoPicture->processImage();
+        if (!screen.waitForPaint(frames, painted))
+            state.SkipWithError("no frame reached the screen");
+        split.add();
+    }
+    split.report(state);
+}
+BENCHMARK(BM_EditFilterChangeToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The display's share: a finished frame handed to the preview until it is drawn.
 void BM_PresentToScreen(benchmark::State& state)
