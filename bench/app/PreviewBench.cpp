@@ -160,24 +160,20 @@ BENCHMARK(BM_CameraFrameToScreen)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// Edit mode: the hue change's refresh sequence (light, photo, table) to the window.
-void BM_EditRefreshToScreen(benchmark::State& state)
+// Edit mode: one refresh, made by `change`, from its first call until drawn.
+template <typename Change>
+void measureEditRefresh(benchmark::State& state, Change change)
 {
     useTwoCores();
     PreviewScreen screen(state.range(0) != 0);
     screen.enterEditMode();
-    float hue = 0.5f;
     PreviewScreen::Split split;
     screen.watch(split);
     for (auto _ : state) {
         const int frames = screen.controller->captureView->framesReceived();
         const int painted = screen.controller->captureView->framesPainted();
-        hue = hue > 1.5f ? 0.5f : hue + 0.01f;
         split.submit();
-        screen.controller->lightFilter->setHue(hue);
-        screen.controller->lightPicture->processImage();
-        screen.controller->photoPicture->processImage();
-        screen.controller->photoFilter->processImage();
+        change(*screen.controller);
         if (!screen.waitForPaint(frames, painted))
             state.SkipWithError("no frame reached the screen");
         split.add();
@@ -185,32 +181,33 @@ void BM_EditRefreshToScreen(benchmark::State& state)
     split.report(state);
     state.counters["side_px"] = screen.controller->captureView->currentFrame().width();
 }
+
+// The hue change's refresh sequence (light, photo, table).
+void BM_EditRefreshToScreen(benchmark::State& state)
+{
+    float hue = 0.5f;
+    measureEditRefresh(state, [&hue](ViewController& c) {
+        hue = hue > 1.5f ? 0.5f : hue + 0.01f;
+        c.lightFilter->setHue(hue);
+        c.lightPicture->processImage();
+        c.photoPicture->processImage();
+        c.photoFilter->processImage();
+    });
+}
 BENCHMARK(BM_EditRefreshToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Edit mode: a filter change (the new table loaded and submitted, then light and
-// photo), where the photo is looked up anew; the hue refresh above reuses the
-// photo's lookup once it has been asked for twice.
+// A filter change (the new table loaded and submitted, then light and photo),
+// where the photo is looked up anew; the hue refresh above reuses the photo's
+// lookup once it has been asked for twice.
 void BM_EditFilterChangeToScreen(benchmark::State& state)
 {
-    useTwoCores();
-    PreviewScreen screen(state.range(0) != 0);
-    screen.enterEditMode();
     int filter = 9;
-    PreviewScreen::Split split;
-    screen.watch(split);
-    for (auto _ : state) {
-        const int frames = screen.controller->captureView->framesReceived();
-        const int painted = screen.controller->captureView->framesPainted();
+    measureEditRefresh(state, [&filter](ViewController& c) {
         filter = filter == 9 ? 12 : 9;
-        split.submit();
-        screen.controller->photoFilter->changeFilter(filter);
-        screen.controller->lightPicture->processImage();
-        screen.controller->photoPicture->processImage();
-        if (!screen.waitForPaint(frames, painted))
-            state.SkipWithError("no frame reached the screen");
-        split.add();
-    }
-    split.report(state);
+        c.photoFilter->changeFilter(filter);
+        c.lightPicture->processImage();
+        c.photoPicture->processImage();
+    });
 }
 BENCHMARK(BM_EditFilterChangeToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
 
