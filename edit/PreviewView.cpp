@@ -83,6 +83,26 @@ QRectF PreviewView::frameRect(QSize framePixels) const
                   size.width(), size.height());
 }
 
+bool PreviewView::paintsOpaqueBounds() const
+{
+    // draw() fits the frame to the model's bounds; while the drawn bounds
+    // differ (an animation), bars may show beside it.
+    const QRectF b = bounds();
+    if (presentation().bounds != b)
+        return false;
+    if (m_frame.isNull())
+        return true;
+    if (m_frame.hasAlphaChannel())
+        return false;
+    const QRectF target = frameRect(m_frame.size());
+    if (target.isEmpty())
+        return true; // drawn all black
+    // Bars thinner than this leave no mark.
+    constexpr qreal kTolerance = 1e-9;
+    return target.left() <= b.left() + kTolerance && target.top() <= b.top() + kTolerance &&
+           target.right() >= b.right() - kTolerance && target.bottom() >= b.bottom() - kTolerance;
+}
+
 void PreviewView::draw(QPainter* painter, const QRectF& bounds)
 {
     const QRectF target = m_frame.isNull() ? QRectF() : frameRect(m_frame.size());

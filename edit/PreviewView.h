@@ -40,6 +40,11 @@ public:
     QRectF frameRect(QSize framePixels) const;
 
     void draw(QPainter* painter, const QRectF& bounds) override;
+    // True before the first frame (all black) and with an opaque frame that
+    // fills the view. A frame with an alpha channel may let what is beneath
+    // show, and so may letterbox bars: where a bar meets the frame inside a
+    // pixel, each covers that pixel only in part.
+    bool paintsOpaqueBounds() const override;
 
     // Main thread: takes a finished frame.
     void presentFrame(const QImage& frame);

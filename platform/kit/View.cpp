@@ -8,8 +8,10 @@
 #include <QGraphicsScene>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QRegion>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 
@@ -136,7 +138,7 @@ void ViewRenderer::renderItem(QPainter* painter, QGraphicsItem* item)
 
 void ViewRenderer::renderContent(QPainter* painter, View* view)
 {
-    view->paintLayer(painter, view->m_bounds, view->m_backgroundColor);
+    view->paintLayer(painter, view->m_bounds, view->m_backgroundColor, View::SubviewsDrawn::Model);
     painter->save();
     if (view->m_clipsToBounds)
         painter->setClipPath(view->roundedPath(view->m_bounds), Qt::IntersectClip);
@@ -839,6 +841,11 @@ void View::paintBorder(QPainter* painter, const QRectF& bounds) const
 
 void View::paintLayer(QPainter* painter, const QRectF& bounds, const QColor& background)
 {
+    paintLayer(painter, bounds, background, SubviewsDrawn::None);
+}
+
+void View::paintLayer(QPainter* painter, const QRectF& bounds, const QColor& background, SubviewsDrawn subviews)
+{
     const bool rounded = m_cornerRadius > 0;
     const bool hasBackground = background.isValid() && background.alpha() > 0;
     painter->save();
@@ -846,7 +853,7 @@ void View::paintLayer(QPainter* painter, const QRectF& bounds, const QColor& bac
         paintCachedLayer(painter, bounds, background)) {
         // drawn from the cache
     } else {
-        paintLayerDirect(painter, bounds, background);
+        paintLayerDirect(painter, bounds, background, subviews);
     }
     // Custom drawing stays inside the bounds, and inside the rounded corners
     // when the view clips.
@@ -889,7 +896,7 @@ bool View::paintCachedLayer(QPainter* painter, const QRectF& bounds, const QColo
         cp.setRenderHints(painter->renderHints());
         cp.setTransform(QTransform::fromScale(pixels.width() / bounds.width(), pixels.height() / bounds.height()));
         cp.translate(-bounds.topLeft());
-        paintLayerDirect(&cp, bounds, background);
+        paintLayerDirect(&cp, bounds, background, SubviewsDrawn::None);
         cp.end();
         c.image = image;
         m_contentsCache = {}; // only an intermediate here
@@ -900,7 +907,143 @@ bool View::paintCachedLayer(QPainter* painter, const QRectF& bounds, const QColo
     return true;
 }
 
-void View::paintLayerDirect(QPainter* painter, const QRectF& bounds, const QColor& background)
+namespace {
+
+// The device pixels wholly inside rect: an antialiased edge covers its pixels
+// only in part. The tolerance absorbs rounding in the transforms, far below
+// what the rasteriser resolves.
+QRect wholePixelsInside(const QRectF& rect)
+{
+    constexpr qreal kTolerance = 1e-6;
+    constexpr qreal kLimit = 1 << 30;
+    const qreal left = std::max(-kLimit, std::ceil(rect.left() - kTolerance));
+    const qreal top = std::max(-kLimit, std::ceil(rect.top() - kTolerance));
+    const qreal right = std::min(kLimit, std::floor(rect.right() + kTolerance));
+    const qreal bottom = std::min(kLimit, std::floor(rect.bottom() + kTolerance));
+    if (!(right > left && bottom > top))
+        return {};
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));
+}
+
+// Whether the painter's clip, if it has one, keeps or drops each pixel whole:
+// a rectangle on whole device pixels. Any other clip may have antialiased
+// edges, through which a subview covers its pixels only in part.
+bool clipCutsWholePixels(const QPainter* painter, const QTransform& device)
+{
+    if (!painter->hasClipping())
+        return true;
+    const QPainterPath clip = painter->clipPath();
+    const int count = clip.elementCount();
+    const QRectF box = clip.boundingRect();
+    if (count < 4 || count > 5 || box.isEmpty())
+        return false;
+    const qreal tolerance = 1e-9 * std::max({1.0, std::abs(box.left()), std::abs(box.right()), std::abs(box.top()),
+                                             std::abs(box.bottom())});
+    auto near = [tolerance](qreal a, qreal b) { return std::abs(a - b) <= tolerance; };
+    // The four corners of the box, each once, joined by axis-aligned sides.
+    unsigned corners = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QPainterPath::Element e = clip.elementAt(i);
+        const QPainterPath::Element next = clip.elementAt((i + 1) % 4);
+        const bool left = near(e.x, box.left()), top = near(e.y, box.top());
+        if (e.type != (i == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement) ||
+            (!left && !near(e.x, box.right())) || (!top && !near(e.y, box.bottom())) ||
+            (!near(e.x, next.x) && !near(e.y, next.y)))
+            return false;
+        corners |= 1u << ((left ? 0 : 1) + (top ? 0 : 2));
+    }
+    if (corners != 0xf)
+        return false;
+    if (count == 5) {
+        const QPainterPath::Element last = clip.elementAt(4);
+        if (last.type != QPainterPath::LineToElement || !near(last.x, clip.elementAt(0).x) ||
+            !near(last.y, clip.elementAt(0).y))
+            return false;
+    }
+    const QRectF pixels = device.mapRect(box);
+    auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
+    return whole(pixels.left()) && whole(pixels.top()) && whole(pixels.right()) && whole(pixels.bottom());
+}
+
+} // namespace
+
+QRect View::coveredDevicePixels(const QTransform& superviewDevice, bool presentation) const
+{
+    // Drawn (or perhaps drawn) before the superview, or not where its
+    // transform says.
+    if ((flags() & (ItemStacksBehindParent | ItemIgnoresTransformations)) || zValue() < 0)
+        return {};
+    if (m_hidden || (presentation && !isVisible()))
+        return {};
+    const qreal alpha = presentation ? m_presentation.alpha : m_alpha;
+    if (alpha < 1 || m_cornerRadius > 0 || hasMask() || (graphicsEffect() && graphicsEffect()->isEnabled()))
+        return {};
+    const QColor background = presentation ? m_presentation.backgroundColor : m_backgroundColor;
+    if (!(background.isValid() && background.rgba64().isOpaque()) && !paintsOpaqueBounds())
+        return {};
+    const QTransform device =
+        (presentation ? geometryTransform(m_presentation.center, m_presentation.bounds, m_presentation.transform)
+                      : localToSuperview()) *
+        superviewDevice;
+    // Only an axis-aligned rectangle covers whole pixels exactly.
+    if (device.type() > QTransform::TxScale)
+        return {};
+    return wholePixelsInside(device.mapRect(presentation ? m_presentation.bounds : m_bounds));
+}
+
+void View::fillBackground(QPainter* painter, const QRectF& bounds, const QColor& background, SubviewsDrawn subviews)
+{
+    // The subviews drawn next paint over part of the background anyway: under
+    // a preview that fills most of the screen, the fill costs as much as the
+    // preview's own drawing. Only pixels a subview is sure to leave opaque are
+    // left out, so the picture stays the same to the pixel. That takes a
+    // subview drawn at full opacity (the painter's too), a clip, if any, that
+    // keeps or drops whole pixels, and pixels wholly inside this view's bounds
+    // (which this view's own clip of its subviews keeps).
+    const QPaintEngine* engine = painter->paintEngine();
+    if (subviews == SubviewsDrawn::None || painter->opacity() < 1 || !engine ||
+        engine->type() != QPaintEngine::Raster) {
+        painter->fillRect(bounds, background);
+        return;
+    }
+    const QTransform device = painter->deviceTransform();
+    if (device.type() > QTransform::TxScale) {
+        painter->fillRect(bounds, background);
+        return;
+    }
+    const QRectF target = device.mapRect(bounds);
+    const QRect inner = wholePixelsInside(target);
+    QRegion covered;
+    if (!inner.isEmpty()) {
+        const bool presentation = subviews == SubviewsDrawn::Presentation;
+        for (const QGraphicsItem* child : childItems()) {
+            if (const View* sub = fromItem(child)) {
+                const QRect r = sub->coveredDevicePixels(device, presentation) & inner;
+                if (!r.isEmpty())
+                    covered += r;
+            }
+        }
+    }
+    if (covered.isEmpty() || !clipCutsWholePixels(painter, device)) {
+        painter->fillRect(bounds, background);
+        return;
+    }
+    const QRegion bare = QRegion(target.toAlignedRect()).subtracted(covered);
+    if (bare.isEmpty())
+        return;
+    // The same fill, through a clip of whole device pixels: every pixel it
+    // still reaches gets exactly the coverage it had.
+    painter->save();
+    const QTransform world = painter->worldTransform();
+    painter->setWorldTransform(device.inverted() * world); // device pixels
+    painter->setClipRegion(bare, Qt::IntersectClip);
+    painter->setWorldTransform(world);
+    painter->fillRect(bounds, background);
+    painter->restore();
+}
+
+void View::paintLayerDirect(QPainter* painter, const QRectF& bounds, const QColor& background,
+                            SubviewsDrawn subviews)
 {
     const bool rounded = m_cornerRadius > 0;
     const bool clipsRounded = rounded && m_clipsToBounds;
@@ -910,7 +1053,7 @@ void View::paintLayerDirect(QPainter* painter, const QRectF& bounds, const QColo
             painter->setRenderHint(QPainter::Antialiasing, true);
             painter->fillPath(roundedPath(bounds), background);
         } else {
-            painter->fillRect(bounds, background);
+            fillBackground(painter, bounds, background, subviews);
         }
     }
     if (!m_contents.isNull())
@@ -1059,7 +1202,9 @@ void View::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWid
 {
     Q_UNUSED(option);
     Q_UNUSED(widget);
-    paintLayer(painter, m_presentation.bounds, m_presentation.backgroundColor);
+    // A cached item would keep its layer apart from the subviews drawn over it.
+    paintLayer(painter, m_presentation.bounds, m_presentation.backgroundColor,
+               cacheMode() == NoCache ? SubviewsDrawn::Presentation : SubviewsDrawn::None);
 }
 
 // --- Layout ---------------------------------------------------------------------------------

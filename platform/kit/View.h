@@ -20,6 +20,7 @@
 #include <QList>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
@@ -229,6 +230,15 @@ public:
     // Custom drawing in the view's own coordinates, after the background,
     // contents and gradient and before the subviews. The default draws nothing.
     virtual void draw(QPainter* painter, const QRectF& bounds);
+    // True when the view's own drawing (background, contents, gradient and
+    // draw()) leaves every device pixel that lies wholly inside its bounds
+    // opaque, whatever was beneath, whenever it is drawn without turning. Its
+    // superview then leaves its own background out under it (see
+    // paintLayer()).
+    // Overrides must be sure: a pixel left uncovered would show what was
+    // there before. The default is false; an opaque background colour counts
+    // without it.
+    virtual bool paintsOpaqueBounds() const { return false; }
     // Asks for the view to be drawn again.
     void setNeedsDisplay();
 
@@ -283,7 +293,12 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     // Draws this view's own layer (background, contents, gradient, draw()) with
-    // the given state; used by the window and by renderToImage.
+    // the given state, the whole background included. When the window or
+    // renderToImage draws a view, its subviews follow at once, and its plain
+    // (unrounded) background fill leaves out the device pixels that lie wholly
+    // under a subview drawn unturned, shown at full alpha, without rounded
+    // corners or a mask, and with an opaque background colour or
+    // paintsOpaqueBounds().
     void paintLayer(QPainter* painter, const QRectF& bounds, const QColor& background);
 
 protected:
@@ -308,8 +323,19 @@ private:
     void paintMask(QPainter* painter, bool presentation);
     void paintBorder(QPainter* painter, const QRectF& bounds) const;
     void paintContents(QPainter* painter, const QRectF& bounds);
+    // Which values the subviews drawn right after a layer are drawn with: the
+    // model (offscreen rendering) or the presentation (the window); None when
+    // no subviews follow, so the whole background is filled.
+    enum class SubviewsDrawn { None, Model, Presentation };
+    void paintLayer(QPainter* painter, const QRectF& bounds, const QColor& background, SubviewsDrawn subviews);
     bool paintCachedLayer(QPainter* painter, const QRectF& bounds, const QColor& background);
-    void paintLayerDirect(QPainter* painter, const QRectF& bounds, const QColor& background);
+    void paintLayerDirect(QPainter* painter, const QRectF& bounds, const QColor& background,
+                          SubviewsDrawn subviews);
+    void fillBackground(QPainter* painter, const QRectF& bounds, const QColor& background, SubviewsDrawn subviews);
+    // The device pixels this view is sure to leave opaque when it is drawn as a
+    // subview through superviewDevice (the superview's device transform), with
+    // the presentation or the model values; empty when it may let any show.
+    QRect coveredDevicePixels(const QTransform& superviewDevice, bool presentation) const;
     QPainterPath roundedPath(const QRectF& bounds) const;
     void notifyMaskOwner();
     static QTransform geometryTransform(const QPointF& center, const QRectF& bounds,

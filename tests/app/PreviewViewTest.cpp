@@ -6,7 +6,10 @@
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 TEST(PreviewViewTest, FramesAreFittedKeepingTheirAspectRatio)
 {
@@ -48,6 +51,72 @@ TEST(PreviewViewTest, BeforeAnyFrameItIsBlack)
     const QImage shown = kit::renderToImage(&view, 1).convertToFormat(QImage::Format_RGBA8888);
     EXPECT_EQ(shown.pixelColor(20, 20), QColor(Qt::black));
     EXPECT_EQ(view.framesPainted(), 0);
+}
+
+namespace {
+
+// Keeps the preview's word on its opacity but draws nothing, so that what its
+// superview filled beneath it shows.
+class UndrawnPreview : public PreviewView
+{
+public:
+    using PreviewView::PreviewView;
+    void draw(QPainter*, const QRectF&) override {}
+};
+
+} // namespace
+
+TEST(PreviewViewTest, TheBackgroundBeneathIsLeftOutOnlyWhereThePreviewCoversIt)
+{
+    QImage translucent(80, 80, QImage::Format_ARGB32_Premultiplied);
+    translucent.fill(QColor(0, 255, 0, 128));
+    struct Case
+    {
+        const char* name;
+        QImage frame;
+        bool covers;
+    };
+    auto opaque = [](int width, int height) {
+        return testsupport::gradientImage(width, height).convertToFormat(QImage::Format_RGB32);
+    };
+    const std::vector<Case> cases = {
+        {"before any frame", QImage(), true},
+        {"opaque frame of the view's pixel size", opaque(80, 80), true},
+        {"opaque frame of another size", opaque(100, 100), true},
+        {"frame with an alpha channel", translucent, false},
+        // The bars meet the frame half way through a row of pixels.
+        {"letterboxed opaque frame", opaque(80, 60), false},
+    };
+    // At scale 2 the preview spans device pixels 20.5 to 100.5 across and 10.5
+    // to 90.5 down: 79 x 79 whole pixels.
+    const QRectF frame(10.25, 5.25, 40, 40);
+    const QRect inside(21, 11, 79, 79);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::View parent(QRectF(0, 0, 60, 50));
+        parent.setBackgroundColor(Qt::red);
+        auto* undrawn = new UndrawnPreview(frame);
+        parent.addSubview(undrawn);
+        if (!c.frame.isNull())
+            undrawn->presentFrame(c.frame);
+        const QImage left = kit::renderToImage(&parent, 2);
+        EXPECT_EQ(QColor::fromRgba(left.pixel(inside.center())), c.covers ? QColor(Qt::transparent) : QColor(Qt::red));
+
+        // Where it says it covers, it does: every pixel inside is opaque.
+        undrawn->removeFromSuperview();
+        delete undrawn;
+        auto* preview = new PreviewView(frame);
+        parent.addSubview(preview);
+        if (!c.frame.isNull())
+            preview->presentFrame(c.frame);
+        const QImage shown = kit::renderToImage(&parent, 2);
+        int notOpaque = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                notOpaque += qAlpha(shown.pixel(x, y)) != 255;
+        }
+        EXPECT_EQ(notOpaque, 0);
+    }
 }
 
 TEST(PreviewViewTest, PipelineFramesArriveOnTheMainThreadAndTheSinkOutlivesTheView)

@@ -1,4 +1,6 @@
 // Drawing of view trees, checked by pixel properties of the rendered image.
+#include "platform/kit/Animation.h"
+#include "platform/kit/RunLoop.h"
 #include "platform/kit/View.h"
 #include "platform/kit/WindowHost.h"
 
@@ -426,4 +428,225 @@ TEST(WindowBackground, WhatTheRootLeavesUncoveredShowsTheWindowBackground)
         EXPECT_NE(bare, rootColour);
         EXPECT_LT(bare.green(), 200);
     }
+}
+
+// --- A background under opaque subviews ------------------------------------------
+//
+// A view leaves its plain background fill out where a subview drawn next is
+// sure to cover it opaquely. The tests see what was filled through a subview
+// that claims to paint its bounds opaquely but draws nothing: the pixels left
+// out stay as they were (clear offscreen, the canvas in the window).
+
+namespace {
+
+class Claimant : public View
+{
+public:
+    using View::View;
+    bool claims = true;
+    bool draws = false; // drawing makes the claim true
+    bool paintsOpaqueBounds() const override { return claims; }
+    void draw(QPainter* painter, const QRectF& bounds) override
+    {
+        if (!draws)
+            return;
+        painter->fillRect(bounds, QColor(30, 90, 200));
+        painter->setPen(QPen(QColor(250, 220, 0), 0.7));
+        painter->drawLine(bounds.topLeft(), bounds.bottomRight());
+        painter->drawEllipse(bounds.center(), bounds.width() / 3, bounds.height() / 3);
+    }
+};
+
+// '#' where a pixel of the row is exactly colour, '.' elsewhere.
+QString colourRow(const QImage& image, int y, const QColor& colour)
+{
+    QString row;
+    for (int x = 0; x < image.width(); ++x)
+        row += pixel(image, x, y) == colour ? QLatin1Char('#') : QLatin1Char('.');
+    return row;
+}
+
+// A scene drawn both ways at a scale: offscreen, with the model values (clear
+// where nothing paints), and by a window, with the presentation (over the
+// canvas of paintedViewport). build adds the views to the top view.
+struct BothWays
+{
+    QImage offscreen;
+    QImage window;
+};
+
+BothWays drawBothWays(QSizeF size, qreal scale, const std::function<void(View* top)>& build)
+{
+    BothWays out;
+    {
+        View top(QRectF(QPointF(0, 0), size));
+        build(&top);
+        out.offscreen = kit::renderToImage(&top, scale).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        out.offscreen.setDevicePixelRatio(1);
+    }
+    kit::WindowHost host(size, scale);
+    build(host.rootView());
+    out.window = paintedViewport(host);
+    return out;
+}
+
+} // namespace
+
+TEST(CoveredBackground, OnlyWholePixelsUnderAnOpaqueSubviewAreLeftOut)
+{
+    // At scale 2 the subview spans device pixels 6.5 to 27.5 across and 2.5 to
+    // 9.5 down: its edge pixels are filled as before, the 20 x 6 inside are not.
+    const BothWays drawn = drawBothWays(QSizeF(20, 6), 2, [](View* top) {
+        top->setBackgroundColor(Qt::red);
+        top->addSubview(new Claimant(QRectF(3.25, 1.25, 10.5, 3.5)));
+    });
+    for (const QImage& image : {drawn.offscreen, drawn.window}) {
+        ASSERT_EQ(image.size(), QSize(40, 12));
+        const QString full(40, QLatin1Char('#'));
+        const QString holed =
+            QString(7, QLatin1Char('#')) + QString(20, QLatin1Char('.')) + QString(13, QLatin1Char('#'));
+        EXPECT_EQ(colourRow(image, 2, Qt::red), full);
+        EXPECT_EQ(colourRow(image, 3, Qt::red), holed);
+        EXPECT_EQ(colourRow(image, 8, Qt::red), holed);
+        EXPECT_EQ(colourRow(image, 9, Qt::red), full);
+    }
+    EXPECT_EQ(qAlpha(drawn.offscreen.pixel(10, 5)), 0);
+    EXPECT_EQ(pixel(drawn.window, 10, 5), QColor(255, 0, 255)); // the canvas
+}
+
+TEST(CoveredBackground, SubviewsThatMayLetTheBackgroundShowLeaveItFilled)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(View* top, View* parent, Claimant* sub)> setUp;
+    };
+    const std::vector<Case> cases = {
+        {"half alpha", [](View*, View*, Claimant* s) { s->setAlpha(0.5); }},
+        {"rounded corners", [](View*, View*, Claimant* s) { s->setCornerRadius(1); }},
+        {"turned", [](View*, View*, Claimant* s) { s->setTransform(QTransform().rotate(30)); }},
+        {"hidden", [](View*, View*, Claimant* s) { s->setHidden(true); }},
+        {"clear, no claim", [](View*, View*, Claimant* s) { s->claims = false; }},
+        {"translucent colour, no claim",
+         [](View*, View*, Claimant* s) {
+             s->claims = false;
+             s->setBackgroundColor(QColor(0, 0, 255, 128));
+         }},
+        {"masked",
+         [](View*, View*, Claimant* s) {
+             QImage mask(4, 4, QImage::Format_ARGB32_Premultiplied);
+             mask.fill(Qt::white);
+             s->setMaskImage(mask);
+         }},
+        {"stacked behind its superview",
+         [](View*, View*, Claimant* s) { s->setFlag(QGraphicsItem::ItemStacksBehindParent); }},
+        // A rounded clip is antialiased: it would cut the subview's pixels
+        // along its edge only partly.
+        {"inside a rounded clip",
+         [](View* top, View*, Claimant*) {
+             top->setCornerRadius(3);
+             top->setClipsToBounds(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BothWays drawn = drawBothWays(QSizeF(20, 12), 2, [&](View* top) {
+            auto* parent = new View(QRectF(0, 0, 20, 12));
+            parent->setBackgroundColor(Qt::red);
+            top->addSubview(parent);
+            auto* sub = new Claimant(QRectF(5, 4, 6, 4));
+            parent->addSubview(sub);
+            c.setUp(top, parent, sub);
+        });
+        // The middle of the subview shows the parent's red, alone or under the
+        // subview's own translucent colour.
+        for (const QImage& image : {drawn.offscreen, drawn.window}) {
+            const QColor middle = pixel(image, 16, 12);
+            EXPECT_EQ(middle.alpha(), 255);
+            EXPECT_GE(middle.red(), 127);
+            EXPECT_EQ(middle.green(), 0);
+        }
+    }
+}
+
+TEST(CoveredBackground, PicturesAreTheSameAsWithTheWholeBackgroundFilled)
+{
+    // Each scene is drawn with subviews that draw opaquely and say so, and
+    // again with the same subviews saying nothing, so that nothing is left out.
+    struct Case
+    {
+        const char* name;
+        std::function<void(View* top, const std::function<Claimant*(const QRectF&)>& claimant)> build;
+    };
+    const std::vector<Case> cases = {
+        {"subview off whole pixels",
+         [](View* top, const auto& claimant) {
+             top->setBackgroundColor(Qt::red);
+             top->addSubview(claimant(QRectF(3.3, 1.7, 9.45, 5.15)));
+         }},
+        {"translucent background off whole pixels",
+         [](View* top, const auto& claimant) {
+             auto* parent = new View(QRectF(0.3, 0.6, 17.2, 9.9));
+             parent->setBackgroundColor(QColor(255, 0, 0, 100));
+             top->addSubview(parent);
+             parent->addSubview(claimant(QRectF(2.15, 1.4, 9.45, 5.3)));
+         }},
+        {"nested, overlapping and sticking out of a clipping parent",
+         [](View* top, const auto& claimant) {
+             top->setBackgroundColor(Qt::white);
+             auto* parent = new View(QRectF(1.25, 1.5, 16, 9));
+             parent->setBackgroundColor(QColor(0, 160, 0));
+             parent->setClipsToBounds(true);
+             top->addSubview(parent);
+             auto* below = new View(QRectF(1, 1, 8, 5));
+             below->setBackgroundColor(QColor(255, 255, 0, 90));
+             parent->addSubview(below);
+             Claimant* sub = claimant(QRectF(3.6, 2.3, 14.1, 8.2)); // past the parent's right and bottom
+             sub->setBackgroundColor(QColor(0, 0, 0, 120)); // filled under its own drawing
+             parent->addSubview(sub);
+             sub->addSubview(claimant(QRectF(0.7, 0.9, 4.05, 3.3)));
+             parent->addSubview(claimant(QRectF(2.1, 0.35, 5.5, 4.4)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qreal scale : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(scale);
+            auto drawn = [&](bool claims) {
+                return drawBothWays(QSizeF(20, 12), scale, [&](View* top) {
+                    c.build(top, [claims](const QRectF& frame) {
+                        auto* v = new Claimant(frame);
+                        v->claims = claims;
+                        v->draws = true;
+                        return v;
+                    });
+                });
+            };
+            const BothWays skipping = drawn(true);
+            const BothWays filling = drawn(false);
+            EXPECT_EQ(skipping.offscreen, filling.offscreen);
+            EXPECT_EQ(skipping.window, filling.window);
+            // Nothing of the window's canvas shows: every pixel was painted.
+            EXPECT_EQ(colourRow(skipping.window, skipping.window.height() / 2, QColor(255, 0, 255)),
+                      QString(skipping.window.width(), QLatin1Char('.')));
+        }
+    }
+}
+
+TEST(CoveredBackground, TheWindowGoesByThePresentationRenderingByTheModel)
+{
+    kit::TestClock clock;
+    const QPointF before(5, 6), after(15, 6);
+    const BothWays drawn = drawBothWays(QSizeF(20, 12), 1, [&](View* top) {
+        top->setBackgroundColor(Qt::red);
+        auto* sub = new Claimant(QRectF(0, 0, 4, 4));
+        sub->setCenter(before);
+        top->addSubview(sub);
+        // Moving: the model is at once where it goes, the presentation not yet.
+        kit::Animation::animate(1.0, [&] { sub->setCenter(after); });
+    });
+    EXPECT_EQ(pixel(drawn.window, 5, 6), QColor(255, 0, 255));
+    EXPECT_EQ(pixel(drawn.window, 15, 6), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(drawn.offscreen.pixel(15, 6)), 0);
+    EXPECT_EQ(pixel(drawn.offscreen, 5, 6), QColor(Qt::red));
 }
