@@ -292,6 +292,12 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+    // The device pixels this view is sure to leave opaque when it is drawn
+    // through superviewDevice (its superview's device transform, or the
+    // window's for the root view), with the presentation or the model values;
+    // empty when it may let any show.
+    QRect coveredDevicePixels(const QTransform& superviewDevice, bool presentation) const;
+
     // Draws this view's own layer (background, contents, gradient, draw()) with
     // the given state, the whole background included. When the window or
     // renderToImage draws a view, its subviews follow at once, and its plain
@@ -332,10 +338,6 @@ private:
     void paintLayerDirect(QPainter* painter, const QRectF& bounds, const QColor& background,
                           SubviewsDrawn subviews);
     void fillBackground(QPainter* painter, const QRectF& bounds, const QColor& background, SubviewsDrawn subviews);
-    // The device pixels this view is sure to leave opaque when it is drawn as a
-    // subview through superviewDevice (the superview's device transform), with
-    // the presentation or the model values; empty when it may let any show.
-    QRect coveredDevicePixels(const QTransform& superviewDevice, bool presentation) const;
     QPainterPath roundedPath(const QRectF& bounds) const;
     void notifyMaskOwner();
     static QTransform geometryTransform(const QPointF& center, const QRectF& bounds,

@@ -111,26 +111,9 @@ QPointF WindowHost::viewportToWindow(const QPointF& viewportPoint) const
 
 QRect WindowHost::rootOpaqueDeviceRect() const
 {
-    const View* root = m_root;
-    if (!root || !root->isVisible() || root->isHidden() || root->graphicsEffect() || root->effectiveOpacity() < 1.0 ||
-        root->cornerRadius() > 0 || !root->maskImage().isNull() || root->maskView())
-        return {};
-    const Presentation p = root->presentation();
-    if (!p.backgroundColor.isValid() || p.backgroundColor.alpha() != 255 || p.alpha < 1.0)
-        return {};
-    // Only an axis-aligned rectangle covers whole pixels exactly.
-    const QTransform toDevice = root->sceneTransform() * viewportTransform();
-    if (toDevice.type() > QTransform::TxScale)
-        return {};
-    const QRectF r = toDevice.mapRect(p.bounds);
-    // Antialiased edges only partly cover their pixels: count whole pixels only.
-    const int left = int(std::ceil(r.left() - 1e-6));
-    const int top = int(std::ceil(r.top() - 1e-6));
-    const int right = int(std::floor(r.right() + 1e-6));
-    const int bottom = int(std::floor(r.bottom() + 1e-6));
-    if (right <= left || bottom <= top)
-        return {};
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    // The root is drawn through the window's transform as any subview through its
+    // superview's.
+    return m_root ? m_root->coveredDevicePixels(viewportTransform(), true) : QRect();
 }
 
 void WindowHost::drawBackground(QPainter* painter, const QRectF& rect)
