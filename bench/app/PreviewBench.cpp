@@ -199,15 +199,22 @@ BENCHMARK(BM_EditRefreshToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTim
 // A filter change (the new table loaded and submitted, then light and photo),
 // where the photo is looked up anew; the hue refresh above reuses the photo's
 // lookup once it has been asked for twice.
+// Counter: the main thread's share before the first submit (decoding the table).
 void BM_EditFilterChangeToScreen(benchmark::State& state)
 {
-    int filter = 9;
-    measureEditRefresh(state, [&filter](ViewController& c) {
-        filter = filter == 9 ? 12 : 9;
+    int filter = 0;
+    double loading = 0;
+    int changes = 0;
+    measureEditRefresh(state, [&](ViewController& c) {
+        filter = filter % 20 + 1; // every filter in turn
+        const auto start = std::chrono::steady_clock::now();
         c.photoFilter->changeFilter(filter);
+        loading += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ++changes;
         c.lightPicture->processImage();
         c.photoPicture->processImage();
     });
+    state.counters["table_load_ms"] = loading / std::max(1, changes);
 }
 BENCHMARK(BM_EditFilterChangeToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
 
