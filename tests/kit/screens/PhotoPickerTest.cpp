@@ -151,12 +151,19 @@ TEST_F(Pictures, GridFillsInWithThumbnailsWithoutHoldingUpTheInterface)
     // Reading the folder happens off this thread: nothing is known yet.
     EXPECT_TRUE(grid->isScanning());
     EXPECT_TRUE(grid->paths().isEmpty());
+    // When the folder's list arrives the cells are made; their thumbnails are
+    // made elsewhere and arrive through the event loop later, so none can be
+    // there at that moment. (Looked at when the list arrives: events run while
+    // waiting could bring the first thumbnails too.)
+    int visibleAtScan = -1, thumbnailsAtScan = -1;
+    QObject::connect(grid, &kit::PhotoGridScreen::scanFinished, grid, [&] {
+        visibleAtScan = int(grid->visibleIndexes().size());
+        thumbnailsAtScan = grid->receivedThumbnails();
+    });
     ASSERT_TRUE(waitFor([&] { return !grid->isScanning(); }));
     ASSERT_EQ(grid->paths().size(), 4);
-    // The cells are there; their thumbnails are made elsewhere and arrive
-    // through the event loop, so none can be here yet.
-    EXPECT_EQ(grid->visibleIndexes().size(), 4);
-    EXPECT_EQ(grid->receivedThumbnails(), 0);
+    EXPECT_EQ(visibleAtScan, 4);
+    EXPECT_EQ(thumbnailsAtScan, 0);
     ASSERT_TRUE(waitFor([&] { return grid->receivedThumbnails() == 4; }));
     for (int i = 0; i < 4; ++i) {
         const bool broken = grid->paths()[i].endsWith("broken.jpg");
