@@ -34,9 +34,20 @@ void Stage::receiveFrame(const Frame& frame, int index)
             return;
     }
     std::fill(m_fresh.begin(), m_fresh.end(), false);
-    Frame out = makeOutput(m_inputs, frame.isLive());
+    const bool unchanged = m_output && m_outputSettings == m_settings &&
+                           std::equal(m_inputs.begin(), m_inputs.end(), m_outputInputs.begin(), m_outputInputs.end(),
+                                      [](const Frame& in, const std::weak_ptr<detail::FrameNode>& was) {
+                                          return in.node() == was.lock();
+                                      });
+    Frame out = unchanged ? m_output : makeOutput(m_inputs, frame.isLive());
     if (!out)
         return;
+    if (!unchanged) {
+        m_outputInputs.assign(m_inputs.size(), {});
+        for (std::size_t i = 0; i < m_inputs.size(); ++i)
+            m_outputInputs[i] = m_inputs[i].node();
+        m_outputSettings = m_settings;
+    }
     m_output = out;
     ++m_renders;
     // Several consumers would each compute a recipe again: keep its pixels once.
@@ -109,6 +120,7 @@ void CropStage::setRegion(QRectF normalisedRegion)
 {
     std::lock_guard lock(graphMutex());
     m_region = clampedRegion(normalisedRegion);
+    settingsChanged();
 }
 
 QRectF CropStage::region() const
@@ -135,16 +147,7 @@ Frame LookupStage::makeOutput(const std::vector<Frame>& inputs, bool live)
 {
     if (inputs[0].size().isEmpty() || inputs[1].size().isEmpty())
         return {};
-    const auto same = [](const std::weak_ptr<detail::FrameNode>& last, const Frame& f) {
-        const std::shared_ptr<detail::FrameNode> node = last.lock();
-        return node && node == f.node();
-    };
-    if (m_last && same(m_lastPicture, inputs[0]) && same(m_lastTable, inputs[1]))
-        return m_last;
-    m_lastPicture = inputs[0].node();
-    m_lastTable = inputs[1].node();
-    m_last = Frame(detail::makeLookupNode(inputs[0].node(), inputs[1].node(), live));
-    return m_last;
+    return Frame(detail::makeLookupNode(inputs[0].node(), inputs[1].node(), live));
 }
 
 Frame ScreenBlendStage::makeOutput(const std::vector<Frame>& inputs, bool live)
@@ -167,8 +170,10 @@ void ShaderStage::setFloat(const QString& name, float value)
         return;
     std::lock_guard lock(graphMutex());
     const int i = m_program->parameterIndex(name);
-    if (i >= 0)
+    if (i >= 0) {
         m_values[std::size_t(i)] = value;
+        settingsChanged();
+    }
 }
 
 float ShaderStage::floatValue(const QString& name) const

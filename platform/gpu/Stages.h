@@ -40,10 +40,19 @@ public:
     virtual Frame currentFrame() const;
 
 protected:
+    // A render whose inputs are the very frames of the last one, with the
+    // stage's settings unchanged since, delivers the last output again instead
+    // of a new recipe: edit mode resubmits its stills unchanged for every
+    // refresh (the photo and its table for a hue step, the light for a filter
+    // change), and an output asked for again is kept as pixels (the pipeline
+    // keeps a recipe read by a second pass), so those stages are not computed
+    // anew. Live frames are new every time.
     void receiveFrame(const Frame& frame, int index) override;
     // Builds the output frame from the inputs (all non-null). `live` marks it. A
     // null result renders nothing.
     virtual Frame makeOutput(const std::vector<Frame>& inputs, bool live) = 0;
+    // Stages with settings call this (under the graph lock) whenever one changes.
+    void settingsChanged() { ++m_settings; }
 
 private:
     int m_inputCount;
@@ -51,6 +60,9 @@ private:
     std::vector<bool> m_fresh;
     Frame m_output;
     int m_renders = 0;
+    // What m_output was made from.
+    std::vector<std::weak_ptr<detail::FrameNode>> m_outputInputs;
+    int m_settings = 0, m_outputSettings = -1;
 };
 
 // Output equals input.
@@ -103,15 +115,7 @@ public:
     LookupStage() : Stage(2) {}
 
 protected:
-    // The same picture through the same table gives the output it gave last time:
-    // edit mode resubmits both unchanged for every hue or opacity step, and the
-    // lookup is the costliest stage of a refresh. Asked for again, that output is
-    // kept as pixels (the pipeline keeps a recipe read by a second pass).
     Frame makeOutput(const std::vector<Frame>& inputs, bool live) override;
-
-private:
-    std::weak_ptr<detail::FrameNode> m_lastPicture, m_lastTable;
-    Frame m_last;
 };
 
 // out = 1 - (1 - c1)(1 - c0) per channel, alpha included; c0 from input 0.

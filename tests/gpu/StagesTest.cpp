@@ -77,19 +77,29 @@ TEST(Stages, LightOverPhoto)
     EXPECT_EQ(pixelWord(out, 10, 10), 0xFFAAAA00u);
 }
 
-TEST(Stages, AStillThroughTheSameTableIsLookedUpOnce)
+TEST(Stages, UnchangedInputsAndSettingsGiveTheLastOutputAgain)
 {
     // Edit mode's hue steps resubmit the photo and its table unchanged: the lookup's
-    // output is the one it gave before, while the hue still renders anew.
+    // output is the one it gave before, while the hue, whose setting changed,
+    // renders anew.
     const QImage photo = testsupport::gradientImage(48, 48);
     LitPhoto chain(testsupport::gradientImage(48, 48), photo, 1.0f, 0.5f, gputest::randomImage(512, 512, 5));
     const QImage first = chain.render();
     const gpu::Frame looked = chain.lookup->currentFrame();
+    const gpu::Frame turned = chain.hue->currentFrame();
     chain.hue->setFloat("hueAdjust", 1.6f);
     const QImage second = chain.render();
     EXPECT_EQ(chain.lookup->currentFrame().node(), looked.node()) << "same photo, same table";
+    EXPECT_NE(chain.hue->currentFrame().node(), turned.node()) << "a setting changed";
     EXPECT_EQ(chain.lookup->renderCount(), 2) << "it still counts as a render";
+    EXPECT_EQ(chain.blend->renderCount(), 2);
     EXPECT_GT(maxChannelDifference(first, second), 0) << "the new hue is shown";
+    // Nothing changed at all: every stage hands on what it gave, and the blend
+    // still delivers its frame.
+    const gpu::Frame blended = chain.blend->currentFrame();
+    EXPECT_EQ(maxChannelDifference(chain.render(), second), 0);
+    EXPECT_EQ(chain.blend->currentFrame().node(), blended.node());
+    EXPECT_EQ(chain.blend->renderCount(), 3);
     // Computed again from scratch, the picture is the same.
     LitPhoto fresh(testsupport::gradientImage(48, 48), photo, 1.6f, 0.5f, gputest::randomImage(512, 512, 5));
     EXPECT_EQ(maxChannelDifference(second, fresh.render()), 0);
