@@ -73,6 +73,19 @@ public:
                             size().width());
     }
 
+    bool rowsInPlace(int y0, int y1, RowInput& rows) const override
+    {
+        const FrameNode& src = *wholeInputs[0];
+        const QImage& img = src.image();
+        int first = 0, column = 0;
+        if (!src.isMaterialised() ||
+            !kernels::sampledRowsAreCopies(m_map, img.width(), img.height(), size().width(), y0, y1, first, column))
+            return false;
+        rows = {reinterpret_cast<const std::uint32_t*>(img.constScanLine(first)) + column,
+                int(img.bytesPerLine() / 4), src.alphaOr()};
+        return true;
+    }
+
 private:
     kernels::SampleMap m_map;
 };
@@ -180,6 +193,8 @@ void evaluateBand(const FrameNode& node, int y0, int y1, std::uint32_t* out, int
             const QImage& img = c.image();
             in[i] = {reinterpret_cast<const std::uint32_t*>(img.constScanLine(y0)), int(img.bytesPerLine() / 4),
                      c.alphaOr()};
+        } else if (c.rowsInPlace(y0, y1, in[i])) {
+            // read where they are
         } else {
             std::uint32_t* buf = t_bands.get(slot++, std::size_t(w) * std::size_t(y1 - y0));
             evaluateBand(c, y0, y1, buf, w, slot);

@@ -1260,6 +1260,38 @@ void sampleRowsReference(const std::uint32_t* src, int srcWidth, int srcHeight, 
     }
 }
 
+bool sampledRowsAreCopies(const SampleMap& map, int srcWidth, int srcHeight, int outWidth, int y0, int y1,
+                          int& firstRow, int& column)
+{
+    if (y1 <= y0 || outWidth <= 0 || srcWidth <= 0 || srcHeight <= 0)
+        return false;
+    const bool shiftX = isWholePixelShift(map.ax, map.bx) && map.bx >= 0 && map.bx + outWidth - 1 <= srcWidth - 1;
+    // The band must not drift by more than the snap across its rows, so that what
+    // holds at its first row holds at every one.
+    constexpr double kSnap = 1.0 / 1024.0;
+    if (!shiftX || std::abs(map.ay - 1.0) * double(y1 - y0) >= kSnap)
+        return false;
+    auto copiedRow = [&](int y, int& row) {
+        const double pos = map.ay * y + map.by;
+        if (pos < 0 || pos > double(srcHeight - 1))
+            return false;
+        const Axis a = axisAt(pos, srcHeight);
+        if (a.f < float(kSnap))
+            row = a.i0;
+        else if (a.f > 1.0f - float(kSnap))
+            row = a.i1;
+        else
+            return false;
+        return true;
+    };
+    int first = 0, last = 0;
+    if (!copiedRow(y0, first) || !copiedRow(y1 - 1, last) || last - first != y1 - 1 - y0)
+        return false;
+    firstRow = first;
+    column = int(map.bx);
+    return true;
+}
+
 SampleMap stretchMap(int srcWidth, int srcHeight, int dstWidth, int dstHeight)
 {
     const double ax = double(srcWidth) / dstWidth, ay = double(srcHeight) / dstHeight;

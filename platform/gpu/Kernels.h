@@ -83,6 +83,11 @@ void sampleRows(const std::uint32_t* src, int srcWidth, int srcHeight, int srcSt
 void sampleRowsReference(const std::uint32_t* src, int srcWidth, int srcHeight, int srcStride,
                          std::uint32_t srcOr, const SampleMap& map, int y0, int y1, std::uint32_t* out,
                          int outStride, int outWidth);
+// Whether output rows [y0, y1) of width `outWidth` are, under `map`, exactly
+// source rows firstRow, firstRow + 1, ... from column `column` on (a crop on whole
+// pixels, or within the rounding sampleRows allows for a scale a hair off 1).
+bool sampledRowsAreCopies(const SampleMap& map, int srcWidth, int srcHeight, int outWidth, int y0, int y1,
+                          int& firstRow, int& column);
 // The map that stretches a source of `src` pixels over `dst` pixels.
 SampleMap stretchMap(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
 

@@ -111,6 +111,43 @@ TEST_P(EachIsa, VectorFormsMatchTheReferencesOnRandomData)
 // The preview's frames go to the window as premultiplied 0xAARRGGBB words, the format
 // Qt itself converts to before drawing. The fast forms round exactly like the
 // reference; Qt's own conversion rounds a few products the other way (1).
+// Which bands of a sampling may be read straight from the source's rows: exactly
+// those whose rows sampleRows would copy.
+TEST(SampledRows, CopiesAreRecognisedAndMatchTheSampling)
+{
+    const double ay = double(0.8697917f) * 960.0 / 835.0; // the tablet's crop
+    struct Case {
+        const char* what;
+        SampleMap map;
+        int y0, y1;
+        bool copies;
+        int firstRow, column;
+    } cases[] = {
+        {"whole-pixel crop", {1.0, 13.0, 1.0, 7.0}, 0, 20, true, 7, 13},
+        {"hair-off crop, one band", {1.0, 5.0, ay, 0.5 * ay - 0.5}, 30, 42, true, 30, 5},
+        {"fractional rows", {1.0, 13.0, 1.0, 7.5}, 0, 20, false, 0, 0},
+        {"fractional columns", {1.0, 13.5, 1.0, 7.0}, 0, 20, false, 0, 0},
+        {"enlarging", stretchMap(97, 61, 194, 122), 0, 20, false, 0, 0},
+        {"rows past the source's last", {1.0, 0.0, 1.0, 50.0}, 0, 20, false, 0, 0},
+    };
+    const QImage src = gputest::randomImage(97, 61, 9);
+    const auto* s = reinterpret_cast<const std::uint32_t*>(src.constBits());
+    constexpr int w = 60;
+    for (const Case& c : cases) {
+        int first = -1, column = -1;
+        ASSERT_EQ(sampledRowsAreCopies(c.map, 97, 61, w, c.y0, c.y1, first, column), c.copies) << c.what;
+        if (!c.copies)
+            continue;
+        EXPECT_EQ(first, c.firstRow) << c.what;
+        EXPECT_EQ(column, c.column) << c.what;
+        std::vector<std::uint32_t> sampled(std::size_t(w) * std::size_t(c.y1 - c.y0));
+        sampleRows(s, 97, 61, 97, 0, c.map, c.y0, c.y1, sampled.data(), w, w);
+        for (int y = 0; y < c.y1 - c.y0; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(sampled[std::size_t(y * w + x)], s[(first + y) * 97 + column + x]) << c.what;
+    }
+}
+
 TEST_P(EachIsa, DisplayFormatIsQtsPremultipliedArgbAndReportsOpacity)
 {
     constexpr int n = 4099;
