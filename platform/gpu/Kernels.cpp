@@ -544,6 +544,86 @@ __attribute__((target("avx2"))) void lookupNeighbourhoodsWide(const std::uint32_
     }
     lookupNeighbourhoods(in + i, inOr, table, out + i, count - i);
 }
+
+// Level n: texel pair floor(63 n / 255) and the upper texel's weight (63 n mod 255),
+// the top level kept on the last pair with full weight (as levelSplit); eight at a
+// time. x / 255 for x <= 63 * 255 is (x * 32897) >> 23 exactly.
+__attribute__((target("avx2"))) inline void splitLevels(__m256i n, __m256i& index, __m256i& weight)
+{
+    const __m256i x = _mm256_sub_epi32(_mm256_slli_epi32(n, 6), n);
+    index = _mm256_min_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(32897)), 23),
+                             _mm256_set1_epi32(62));
+    weight = _mm256_sub_epi32(x, _mm256_sub_epi32(_mm256_slli_epi32(index, 8), index));
+}
+
+// The first entry of tile t in the 512-wide grid of entries.
+__attribute__((target("avx2"))) inline __m256i tileEntry(__m256i t)
+{
+    return _mm256_add_epi32(_mm256_slli_epi32(_mm256_srli_epi32(t, 3), 15),
+                            _mm256_slli_epi32(_mm256_and_si256(t, _mm256_set1_epi32(7)), 6));
+}
+
+// Eight pixels at a time. The per-pixel scalar work of the two-pixel form (level
+// tables, addresses, weight loads and inserts) is what bounds it, so levels,
+// weights and entry offsets are computed for eight pixels in vectors; only the two
+// entries per pixel are loaded one by one, and each pair of pixels takes its
+// weights from the vectors by a lane permute. The arithmetic is the two-pixel
+// form's, step for step.
+__attribute__((target("avx2"))) void lookupEightAvx2(const std::uint32_t* in, std::uint32_t inOr,
+                                                      const std::uint8_t* table, std::uint32_t* out, int count)
+{
+    const __m256i byteMask = _mm256_set1_epi32(0xFF), vor = _mm256_set1_epi32(int(inOr));
+    const __m256i full = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256 toLevel = _mm256_set1_ps(float(1.0 / (255.0 * 255.0 * 255.0)));
+    const __m256 offset = _mm256_set1_ps(128.0f);
+    const __m256i pick[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+                             _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    alignas(32) std::int32_t first[8], second[8];
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i p = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), vor);
+        __m256i xi, fx, yi, fy, bi, fb;
+        splitLevels(_mm256_and_si256(p, byteMask), xi, fx);
+        splitLevels(_mm256_and_si256(_mm256_srli_epi32(p, 8), byteMask), yi, fy);
+        splitLevels(_mm256_and_si256(_mm256_srli_epi32(p, 16), byteMask), bi, fb);
+        // Bytes (255 - fx, fx) twice, for the unsigned-by-signed byte multiply-add;
+        // 16-bit (255 - fy, fy) for the row step; the blue weights with 1 / 255^3.
+        const __m256i wx16 = _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 8));
+        const __m256i wx = _mm256_or_si256(wx16, _mm256_slli_epi32(wx16, 16));
+        const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
+        const __m256 wb0 = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(full, fb)), toLevel);
+        const __m256 wb1 = _mm256_mul_ps(_mm256_cvtepi32_ps(fb), toLevel);
+        // Byte offsets of the entries of texel (x, y) in the pixel's two tiles.
+        const __m256i inTile = _mm256_add_epi32(_mm256_slli_epi32(yi, 9), xi);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(first),
+                           _mm256_slli_epi32(_mm256_add_epi32(tileEntry(bi), inTile), 4));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(second),
+                           _mm256_slli_epi32(_mm256_add_epi32(tileEntry(_mm256_add_epi32(bi, one)), inTile), 4));
+        __m256i levels[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m256i t1 = loadTwo(table + first[2 * k], table + first[2 * k + 1]);
+            const __m256i t2 = loadTwo(table + second[2 * k], table + second[2 * k + 1]);
+            const __m256i wxk = _mm256_permutevar8x32_epi32(wx, pick[k]);
+            const __m256i wyk = _mm256_permutevar8x32_epi32(wy, pick[k]);
+            const __m256i s1 = _mm256_madd_epi16(_mm256_maddubs_epi16(wxk, t1), wyk);
+            const __m256i s2 = _mm256_madd_epi16(_mm256_maddubs_epi16(wxk, t2), wyk);
+            const __m256 v = _mm256_add_ps(
+                _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(s1), _mm256_permutevar8x32_ps(wb0, pick[k])),
+                              _mm256_mul_ps(_mm256_cvtepi32_ps(s2), _mm256_permutevar8x32_ps(wb1, pick[k]))),
+                offset);
+            levels[k] = _mm256_cvtps_epi32(v); // pixel 2k in the low lane, 2k + 1 in the high
+        }
+        // Lanes hold pixels 0 2 4 6 and 1 3 5 7 after packing.
+        const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(levels[0], levels[1]),
+                                                   _mm256_packs_epi32(levels[2], levels[3]));
+        const __m256i o = _mm256_or_si256(_mm256_and_si256(_mm256_permutevar8x32_epi32(packed, order), colour),
+                                          _mm256_and_si256(p, alpha));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), o);
+    }
+    lookupNeighbourhoodsWide(in + i, inOr, table, out + i, count - i);
+}
 #endif
 
 // ---------------------------------------------------------------------------
@@ -1097,7 +1177,7 @@ void lookup(const std::uint32_t* in, std::uint32_t inOr, const LookupTable& tabl
     switch (activeIsa()) {
 #if SUNVALE_GPU_X86
     case Isa::Avx2:
-        return lookupNeighbourhoodsWide(in, inOr, table.neighbourhoods(), out, count);
+        return lookupEightAvx2(in, inOr, table.neighbourhoods(), out, count);
     case Isa::Sse2:
         return lookupSse2(in, inOr, table.texels(), table.stride(), out, count);
 #endif

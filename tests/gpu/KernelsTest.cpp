@@ -42,6 +42,19 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Kernels, EachIsa, ::testing::Values(Isa::Scalar, Isa::Sse2, Isa::Avx2),
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
+// The fast lookup of one pixel, run as eleven copies of it: the vector loops take
+// pixels in groups and leave the rest to narrower code, and every one of those
+// paths must give the same answer.
+std::uint32_t lookupOne(std::uint32_t in, std::uint32_t inOr, const std::uint32_t* table)
+{
+    const std::vector<std::uint32_t> ins(11, in);
+    std::vector<std::uint32_t> outs(ins.size());
+    lookup(ins.data(), inOr, table, 512, 0, outs.data(), int(ins.size()));
+    for (std::uint32_t o : outs)
+        EXPECT_EQ(o, outs[0]) << "one pixel, several paths";
+    return outs[0];
+}
+
 // Tolerances against the references. The blend is exact integer arithmetic (0). The
 // lookup's last interpolation step runs in single precision, so a value within about
 // 3e-5 of a rounding edge may land on the other level (1). The hue forms fold the
@@ -201,7 +214,7 @@ TEST_P(EachIsa, IdentityTableReturnsTheInputAndKeepsAlpha)
     // Without an alpha channel the input reads as opaque.
     const std::uint32_t noAlpha = rgba(10, 20, 30, 0);
     std::uint32_t o = 0;
-    lookup(&noAlpha, 0xFF000000u, t, 512, 0, &o, 1);
+    o = lookupOne(noAlpha, 0xFF000000u, t);
     EXPECT_EQ(channelOf(o, 3), 255);
 }
 
@@ -222,7 +235,7 @@ TEST_P(EachIsa, BlueLevelsPickTheirTiles)
         for (int r : {0, 100, 255}) {
             const std::uint32_t in = rgba(r, 255 - r, c.blue, 255);
             std::uint32_t o = 0, ref = 0;
-            lookup(&in, 0, t, 512, 0, &o, 1);
+            o = lookupOne(in, 0, t);
             lookupReference(&in, 0, t, 512, 512, 512, 0, &ref, 1);
             EXPECT_EQ(o, rgba(c.grey, c.grey, c.grey, 255)) << "blue " << c.blue << " red " << r;
             EXPECT_EQ(ref, o);
@@ -235,7 +248,7 @@ TEST_P(EachIsa, BlueLevelsPickTheirTiles)
     for (int r : {0, 200, 255}) {
         const std::uint32_t in = rgba(r, r / 2, 255, 255);
         std::uint32_t o = 0, ref = 0;
-        lookup(&in, 0, m, 512, 0, &o, 1);
+        o = lookupOne(in, 0, m);
         lookupReference(&in, 0, m, 512, 512, 512, 0, &ref, 1);
         EXPECT_EQ(o, rgba(252, 3, 63, 255));
         EXPECT_EQ(ref, o);
@@ -259,7 +272,7 @@ TEST_P(EachIsa, RedAndGreenAtFullLevelStayInsideTheirTile)
     for (int b : {0, 77, 200, 255}) {
         for (const std::uint32_t in : {rgba(255, 255, b, 255), rgba(255, 170, b, 255), rgba(170, 255, b, 255)}) {
             std::uint32_t o = 0;
-            lookup(&in, 0, t, 512, 0, &o, 1);
+            o = lookupOne(in, 0, t);
             EXPECT_EQ(channelOf(o, 1), 0) << "green bled in for input " << std::hex << in;
             EXPECT_EQ(channelOf(o, 2), 255);
         }
