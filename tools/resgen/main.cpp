@@ -8,6 +8,7 @@
 #include "tools/resgen/Canvas.h"
 #include "tools/resgen/Lights.h"
 #include "tools/resgen/Looks.h"
+#include "tools/resgen/PngWriter.h"
 #include "tools/resgen/Scene.h"
 
 #include <QCommandLineParser>
@@ -57,13 +58,16 @@ public:
         QSaveFile file(QDir(dir_).filePath(name));
         bool ok = file.open(QIODevice::WriteOnly);
         if (ok) {
-            const bool jpeg = name.endsWith(QLatin1String(".jpg"));
-            QImageWriter writer(&file, jpeg ? "jpeg" : "png");
-            if (jpeg) {
+            if (name.endsWith(QLatin1String(".jpg"))) {
+                QImageWriter writer(&file, "jpeg");
                 writer.setQuality(quality);
                 writer.setOptimizedWrite(true);
+                ok = writer.write(image);
+            } else {
+                const QByteArray png = encodePng(image);
+                ok = !png.isEmpty() && file.write(png) == png.size();
             }
-            ok = writer.write(image) && file.commit();
+            ok = ok && file.commit();
         }
         if (!ok) {
             QMutexLocker lock(&mutex_);
