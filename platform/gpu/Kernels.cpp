@@ -643,6 +643,12 @@ inline Axis axisAt(double pos, int size)
 
 bool isWholePixelShift(double a, double b) { return a == 1.0 && b == std::floor(b); }
 
+// The output's columns are source columns, all inside the source (a crop's map).
+bool wholeColumns(const SampleMap& map, int srcWidth, int outWidth)
+{
+    return isWholePixelShift(map.ax, map.bx) && map.bx >= 0 && map.bx + outWidth - 1 <= srcWidth - 1;
+}
+
 void copyRowOr(const std::uint32_t* src, std::uint32_t srcOr, std::uint32_t* out, int count)
 {
     if (srcOr == 0) {
@@ -729,36 +735,6 @@ __attribute__((target("avx2"))) void verticalAvx2(const std::uint32_t* top, cons
         _mm256_storeu_ps(out + 4 * i + 8, _mm256_add_ps(a1, _mm256_mul_ps(_mm256_sub_ps(b1, a1), w)));
     }
     verticalSse2(top + i, bottom + i, srcOr, fy, out + 4 * i, count - i);
-}
-
-// Pixels a and b of a row, rounded to levels, one in each 128-bit lane.
-__attribute__((target("avx2"))) inline __m256i horizontalTwoAvx2(const float* row, const Axis& a, const Axis& b)
-{
-    const __m256 lo = _mm256_setzero_ps(), hi = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
-    const __m256 pa = _mm256_loadu_ps(row + 4 * a.i0), pb = _mm256_loadu_ps(row + 4 * b.i0);
-    const __m256 p0 = _mm256_permute2f128_ps(pa, pb, 0x20), p1 = _mm256_permute2f128_ps(pa, pb, 0x31);
-    const __m256 w = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(a.f)), _mm_set1_ps(b.f), 1);
-    __m256 v = _mm256_add_ps(p0, _mm256_mul_ps(_mm256_sub_ps(p1, p0), w));
-    v = _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(v, lo), hi), half);
-    return _mm256_cvttps_epi32(v);
-}
-
-// Four pixels at a time. A pixel's two texels are neighbours (i1 = i0 + 1, or i1 = i0
-// with weight 0 at the right edge), so one load of eight floats at i0 holds both: the
-// row must have four readable floats past its end, which the caller provides.
-__attribute__((target("avx2"))) void horizontalAvx2(const float* row, const Axis* cols, std::uint32_t* out,
-                                                     int count)
-{
-    int x = 0;
-    for (; x + 4 <= count; x += 4) {
-        const __m256i ab = horizontalTwoAvx2(row, cols[x], cols[x + 1]);
-        const __m256i cd = horizontalTwoAvx2(row, cols[x + 2], cols[x + 3]);
-        // Lane 0 holds a and c, lane 1 b and d; packing keeps lanes apart.
-        const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(ab, cd), _mm256_setzero_si256());
-        const __m128i o = _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), o);
-    }
-    horizontalSse2(row, cols + x, out + x, count - x);
 }
 
 // Fixed-point bilinear sampling for the preview's stretches. Levels are carried as
@@ -957,7 +933,7 @@ void sampleRowsWith(VerticalFn vertical, HorizontalFn horizontal, const std::uin
 {
     if (outWidth <= 0 || y1 <= y0 || srcWidth <= 0 || srcHeight <= 0)
         return;
-    const bool shiftX = isWholePixelShift(map.ax, map.bx) && map.bx >= 0 && map.bx + outWidth - 1 <= srcWidth - 1;
+    const bool shiftX = wholeColumns(map, srcWidth, outWidth);
     // The column table depends only on the map and the widths: bands of the same
     // picture reuse it.
     struct Columns {
@@ -991,12 +967,8 @@ void sampleRowsWith(VerticalFn vertical, HorizontalFn horizontal, const std::uin
         columns.outWidth = outWidth;
     }
     const int lo = shiftX ? 0 : columns.lo, hi = shiftX ? srcWidth - 1 : columns.hi;
-    if (!shiftX) {
-        // Four zeros past the end, read (with weight 0) by the widest horizontal form.
-        const std::size_t used = std::size_t(hi - lo + 1) * 4;
-        row.resize(used + 4);
-        std::fill(row.begin() + std::ptrdiff_t(used), row.end(), 0.0f);
-    }
+    if (!shiftX)
+        row.resize(std::size_t(hi - lo + 1) * 4);
     for (int y = y0; y < y1; ++y) {
         const Axis ay = axisAt(map.ay * y + map.by, srcHeight);
         const std::uint32_t* top = src + std::ptrdiff_t(ay.i0) * srcStride;
@@ -1297,11 +1269,10 @@ void sampleRows(const std::uint32_t* src, int srcWidth, int srcHeight, int srcSt
 {
 #if SUNVALE_GPU_X86
     if (activeIsa() == Isa::Avx2) {
-        // Whole-column maps (crops) keep their exact row copies and vertical-only path.
-        const bool shiftX =
-            isWholePixelShift(map.ax, map.bx) && map.bx >= 0 && map.bx + outWidth - 1 <= srcWidth - 1;
-        if (shiftX || outWidth <= 0 || y1 <= y0 || srcWidth <= 0 || srcHeight <= 0)
-            return sampleRowsWith(verticalAvx2, horizontalAvx2, src, srcWidth, srcHeight, srcStride, srcOr, map,
+        // Whole-column maps (crops) keep their exact row copies and vertical-only
+        // path, which never samples across a row.
+        if (wholeColumns(map, srcWidth, outWidth) || outWidth <= 0 || y1 <= y0 || srcWidth <= 0 || srcHeight <= 0)
+            return sampleRowsWith(verticalAvx2, horizontalSse2, src, srcWidth, srcHeight, srcStride, srcOr, map,
                                   y0, y1, out, outStride, outWidth);
         return sampleRowsFixedAvx2(src, srcWidth, srcHeight, srcStride, srcOr, map, y0, y1, out, outStride,
                                    outWidth);
@@ -1345,7 +1316,7 @@ bool sampledRowsAreCopies(const SampleMap& map, int srcWidth, int srcHeight, int
 {
     if (y1 <= y0 || outWidth <= 0 || srcWidth <= 0 || srcHeight <= 0)
         return false;
-    const bool shiftX = isWholePixelShift(map.ax, map.bx) && map.bx >= 0 && map.bx + outWidth - 1 <= srcWidth - 1;
+    const bool shiftX = wholeColumns(map, srcWidth, outWidth);
     // The band must not drift by more than the snap across its rows, so that what
     // holds at its first row holds at every one.
     constexpr double kSnap = 1.0 / 1024.0;
