@@ -130,13 +130,7 @@ public:
     virtual void compute(int y0, int y1, const RowInput* in, std::uint32_t* out, int outStride) const = 0;
     // Rows [y0, y1) as they already are in memory somewhere (a crop on whole
     // pixels shows its input's rows), so a reader can take them without a copy.
-    virtual bool rowsInPlace(int y0, int y1, RowInput& rows) const
-    {
-        (void)y0;
-        (void)y1;
-        (void)rows;
-        return false;
-    }
+    virtual bool rowsInPlace(int /*y0*/, int /*y1*/, RowInput& /*rows*/) const { return false; }
 
 protected:
     friend QImage materialise(const std::shared_ptr<FrameNode>& node);
