@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
-#include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,11 +55,7 @@ struct PreviewScreen : screenharness::MainScreen {
 
     ~PreviewScreen()
     {
-        window.reset();
-        navigation.reset();
-        controller.reset();
-        settle();
-        QFile::remove(ImageInfo::cacheFilePath());
+        tearDown(3);
         kit::Animation::setFinishImmediatelyForTests(false);
     }
 

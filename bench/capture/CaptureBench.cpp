@@ -51,11 +51,7 @@ struct CaptureScreen : screenharness::MainScreen
 
     ~CaptureScreen()
     {
-        window.reset();
-        navigation.reset();
-        controller.reset();
-        settle();
-        QFile::remove(ImageInfo::cacheFilePath());
+        tearDown(3);
         kit::Animation::setFinishImmediatelyForTests(false);
     }
 

@@ -76,11 +76,7 @@ protected:
         ViewController::setShareScreenFactory({});
         if (controller && controller->popover)
             controller->popover.reset();
-        window.reset();
-        navigation.reset();
-        controller.reset();
-        settle();
-        QFile::remove(ImageInfo::cacheFilePath());
+        tearDown(4);
         kit::PhotoLibrary::setFolder(QString());
         kit::Device::setCurrent(savedDevice);
         ImageFilter::setDisplayScale(1);

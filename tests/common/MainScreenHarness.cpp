@@ -1,10 +1,12 @@
 #include "tests/common/MainScreenHarness.h"
 
 #include "edit/ImageFilter.h"
+#include "edit/ImageInfo.h"
 #include "platform/gpu/Pipeline.h"
 #include "platform/kit/screens/ScreenController.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <functional>
 
@@ -64,6 +66,15 @@ void MainScreen::build(std::shared_ptr<gpu::CameraSource> camera)
             kit::showAsRoot(window.get(), made);
         }
     });
+}
+
+void MainScreen::tearDown(int rounds)
+{
+    window.reset();
+    navigation.reset();
+    controller.reset();
+    settle(rounds);
+    QFile::remove(ImageInfo::cacheFilePath());
 }
 
 } // namespace screenharness

@@ -34,6 +34,9 @@ struct MainScreen {
     // Builds the screen with `camera` as its camera (none when null) and loads
     // its view. The window is not shown.
     void build(std::shared_ptr<gpu::CameraSource> camera);
+    // Takes the screen down in that order, lets the pipeline settle `rounds`
+    // times and removes the photo cache file the screen may have written.
+    void tearDown(int rounds);
 
     std::shared_ptr<ViewController> controller;
     std::shared_ptr<kit::NavigationController> navigation; // phones only
