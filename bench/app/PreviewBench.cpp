@@ -9,7 +9,6 @@
 #include "edit/ImageFilter.h"
 #include "edit/ResourceImage.h"
 #include "platform/gpu/Pipeline.h"
-#include "platform/kit/Animation.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Device.h"
 #include "platform/kit/controls/Button.h"
@@ -38,28 +37,15 @@ QImage picture(int width, int height)
 }
 
 // The main screen in a shown window at scale 2, with a hand-driven camera.
-struct PreviewScreen : screenharness::MainScreen {
+struct PreviewScreen : screenharness::ShownMainScreen {
     explicit PreviewScreen(bool tablet, bool largeFrame = false)
+        : ShownMainScreen(QString::fromLatin1(tablet ? "tablet" : "phone"), 2.0),
+          // What the camera layer makes of a 1280 x 960 webcam: its frames as they
+          // are on the tablet, their middle 3:4 on the phone. `largeFrame` gives the
+          // phone 960 x 1280 frames, as a 1707 x 1280 camera would.
+          frame(tablet ? picture(1280, 960) : largeFrame ? picture(960, 1280) : picture(720, 960))
     {
-        kit::Animation::setFinishImmediatelyForTests(true);
-        screenharness::useDevice(QString::fromLatin1(tablet ? "tablet" : "phone"), 2.0);
-        camera = std::make_shared<gpu::ManualCameraSource>();
-        build(camera);
-        window->show();
-        // What the camera layer makes of a 1280 x 960 webcam: its frames as they
-        // are on the tablet, their middle 3:4 on the phone. `largeFrame` gives the
-        // phone 960 x 1280 frames, as a 1707 x 1280 camera would.
-        frame = tablet ? picture(1280, 960) : largeFrame ? picture(960, 1280) : picture(720, 960);
-        settle();
     }
-
-    ~PreviewScreen()
-    {
-        tearDown(3);
-        kit::Animation::setFinishImmediatelyForTests(false);
-    }
-
-    static void settle() { screenharness::settle(3); }
 
     // Runs events until the preview has drawn a frame received after the marks.
     // The main thread sleeps between events as it does in the application's event
@@ -119,7 +105,6 @@ struct PreviewScreen : screenharness::MainScreen {
         controller->captureView->setPaintObserver([&split] { split.painted = Split::Clock::now(); });
     }
 
-    std::shared_ptr<gpu::ManualCameraSource> camera;
     QImage frame;
 };
 

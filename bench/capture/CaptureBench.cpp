@@ -7,7 +7,6 @@
 #include "app/ViewController.h"
 #include "edit/CropController.h"
 #include "platform/image/ImageCodec.h"
-#include "platform/kit/Animation.h"
 #include "platform/kit/RunLoop.h"
 #include "platform/kit/controls/Button.h"
 #include "tests/common/MainScreenHarness.h"
@@ -37,25 +36,15 @@ QImage photo(int width, int height)
 }
 
 // The main screen in a window on the device at scale 2, with a hand-driven camera.
-struct CaptureScreen : screenharness::MainScreen
+// The test clock goes first: it is the one the screen's animations and delayed
+// calls must see from the moment the screen is built.
+struct WithTestClock {
+    kit::TestClock clock;
+};
+
+struct CaptureScreen : WithTestClock, screenharness::ShownMainScreen
 {
-    explicit CaptureScreen(const char* device)
-    {
-        kit::Animation::setFinishImmediatelyForTests(true);
-        screenharness::useDevice(QString::fromLatin1(device), 2);
-        camera = std::make_shared<gpu::ManualCameraSource>();
-        build(camera);
-        window->show();
-        settle();
-    }
-
-    ~CaptureScreen()
-    {
-        tearDown(3);
-        kit::Animation::setFinishImmediatelyForTests(false);
-    }
-
-    static void settle() { screenharness::settle(3); }
+    explicit CaptureScreen(const char* device) : ShownMainScreen(QString::fromLatin1(device), 2) {}
 
     // Runs events (and the test clock's due calls) until the preview has received
     // a frame after `framesBefore` and drawn it.
@@ -73,9 +62,6 @@ struct CaptureScreen : screenharness::MainScreen
         controller->turnToCaptureMode();
         settle();
     }
-
-    kit::TestClock clock;
-    std::shared_ptr<gpu::ManualCameraSource> camera;
 };
 
 // Tablet: a 4000 x 3000 still, cut to its 2610-pixel block; phone: 3000 x 4000,

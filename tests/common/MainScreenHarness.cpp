@@ -3,6 +3,7 @@
 #include "edit/ImageFilter.h"
 #include "edit/ImageInfo.h"
 #include "platform/gpu/Pipeline.h"
+#include "platform/kit/Animation.h"
 #include "platform/kit/screens/ScreenController.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,22 @@ void MainScreen::tearDown(int rounds)
     controller.reset();
     settle(rounds);
     QFile::remove(ImageInfo::cacheFilePath());
+}
+
+ShownMainScreen::ShownMainScreen(const QString& device, qreal scale)
+{
+    kit::Animation::setFinishImmediatelyForTests(true);
+    useDevice(device, scale);
+    camera = std::make_shared<gpu::ManualCameraSource>();
+    build(camera);
+    window->show();
+    settle();
+}
+
+ShownMainScreen::~ShownMainScreen()
+{
+    tearDown(3);
+    kit::Animation::setFinishImmediatelyForTests(false);
 }
 
 } // namespace screenharness

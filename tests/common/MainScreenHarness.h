@@ -43,4 +43,17 @@ struct MainScreen {
     std::unique_ptr<kit::Window> window;
 };
 
+// The main screen shown in a window of the named device at `scale`, with a
+// hand-driven camera and animations finished at once; for the benchmarks.
+struct ShownMainScreen : MainScreen {
+    ShownMainScreen(const QString& device, qreal scale);
+    ~ShownMainScreen();
+    ShownMainScreen(const ShownMainScreen&) = delete;
+    ShownMainScreen& operator=(const ShownMainScreen&) = delete;
+
+    static void settle() { screenharness::settle(3); }
+
+    std::shared_ptr<gpu::ManualCameraSource> camera;
+};
+
 } // namespace screenharness
