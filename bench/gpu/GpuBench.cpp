@@ -198,7 +198,7 @@ void BM_Kernel(benchmark::State& state)
     gpu::kernels::forceIsa(isa);
     if (gpu::kernels::activeIsa() != isa) {
         state.SkipWithError("instruction set not available");
-        gpu::kernels::forceIsa(gpu::kernels::Isa::Avx2);
+        gpu::kernels::useBestIsa();
         return;
     }
     constexpr int n = 1336 * 1336;
@@ -233,14 +233,15 @@ void BM_Kernel(benchmark::State& state)
         }
         benchmark::DoNotOptimize(out.data());
     }
-    gpu::kernels::forceIsa(gpu::kernels::Isa::Avx2);
+    gpu::kernels::useBestIsa();
     static const char* names[] = {"blend", "hue", "lookup(smooth)", "lookup(random)", "lookup(photo)"};
     state.SetLabel(std::string(names[kernel]) + " " + gpu::kernels::isaName(isa) + ", one thread");
     state.counters["ns/px"] = benchmark::Counter(double(n) * double(state.iterations()),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Kernel)
-    ->ArgsProduct({{int(gpu::kernels::Isa::Scalar), int(gpu::kernels::Isa::Sse2), int(gpu::kernels::Isa::Avx2)},
+    ->ArgsProduct({{int(gpu::kernels::Isa::Scalar), int(gpu::kernels::Isa::Sse2), int(gpu::kernels::Isa::Avx2),
+                    int(gpu::kernels::Isa::Avx512)},
                    {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
 

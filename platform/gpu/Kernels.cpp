@@ -53,9 +53,26 @@ bool cpuHasAvx2()
 #endif
 }
 
+// AVX-512 with byte and word instructions (the multiply-adds on bytes); the run-time
+// check also asks whether the system saves the wide registers.
+bool cpuHasAvx512()
+{
+#if SUNVALE_GPU_X86
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return cpuHasAvx2() && __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 Isa bestIsa()
 {
 #if SUNVALE_GPU_X86
+    if (cpuHasAvx512())
+        return Isa::Avx512;
     return cpuHasAvx2() ? Isa::Avx2 : Isa::Sse2;
 #else
     return Isa::Scalar;
@@ -624,6 +641,98 @@ __attribute__((target("avx2"))) void lookupEightAvx2(const std::uint32_t* in, st
     }
     lookupNeighbourhoodsWide(in + i, inOr, table, out + i, count - i);
 }
+
+// GCC 12's AVX-512 intrinsics pass an undefined vector as the unused merge source,
+// which its own uninitialised-use warning then flags in every caller.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Sixteen pixels at a time in 512-bit vectors: the eight-pixel form's steps with
+// four pixels to a vector, one in each 128-bit lane, so every arithmetic step covers
+// twice the pixels. The rest of a row goes to the eight-pixel form.
+__attribute__((target("avx512f,avx512bw"))) inline void splitLevels16(__m512i n, __m512i& index, __m512i& weight)
+{
+    const __m512i x = _mm512_sub_epi32(_mm512_slli_epi32(n, 6), n);
+    index = _mm512_min_epi32(_mm512_srli_epi32(_mm512_mullo_epi32(x, _mm512_set1_epi32(32897)), 23),
+                             _mm512_set1_epi32(62));
+    weight = _mm512_sub_epi32(x, _mm512_sub_epi32(_mm512_slli_epi32(index, 8), index));
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i tileEntry16(__m512i t)
+{
+    return _mm512_add_epi32(_mm512_slli_epi32(_mm512_srli_epi32(t, 3), 15),
+                            _mm512_slli_epi32(_mm512_and_si512(t, _mm512_set1_epi32(7)), 6));
+}
+
+// The entries at four byte offsets, one to a lane.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i loadFour(const std::uint8_t* table,
+                                                                    const std::int32_t* offsets)
+{
+    auto entry = [&](int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(table + offsets[k])); };
+    __m512i v = _mm512_castsi128_si512(entry(0));
+    v = _mm512_inserti32x4(v, entry(1), 1);
+    v = _mm512_inserti32x4(v, entry(2), 2);
+    return _mm512_inserti32x4(v, entry(3), 3);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void lookupSixteenAvx512(const std::uint32_t* in, std::uint32_t inOr,
+                                                                     const std::uint8_t* table, std::uint32_t* out,
+                                                                     int count)
+{
+    const __m512i byteMask = _mm512_set1_epi32(0xFF), vor = _mm512_set1_epi32(int(inOr));
+    const __m512i full = _mm512_set1_epi32(255), one = _mm512_set1_epi32(1);
+    const __m512i colour = _mm512_set1_epi32(0x00FFFFFF), alpha = _mm512_set1_epi32(int(0xFF000000u));
+    const __m512 toLevel = _mm512_set1_ps(float(1.0 / (255.0 * 255.0 * 255.0)));
+    const __m512 offset = _mm512_set1_ps(128.0f);
+    // pick[k] spreads pixel 4k + j's value over lane j.
+    __m512i pick[4];
+    for (int k = 0; k < 4; ++k) {
+        const int b = 4 * k;
+        pick[k] = _mm512_setr_epi32(b, b, b, b, b + 1, b + 1, b + 1, b + 1, b + 2, b + 2, b + 2, b + 2, b + 3,
+                                    b + 3, b + 3, b + 3);
+    }
+    // After packing, lane j holds pixels j, 4 + j, 8 + j, 12 + j.
+    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    alignas(64) std::int32_t first[16], second[16];
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i p = _mm512_or_si512(_mm512_loadu_si512(in + i), vor);
+        __m512i xi, fx, yi, fy, bi, fb;
+        splitLevels16(_mm512_and_si512(p, byteMask), xi, fx);
+        splitLevels16(_mm512_and_si512(_mm512_srli_epi32(p, 8), byteMask), yi, fy);
+        splitLevels16(_mm512_and_si512(_mm512_srli_epi32(p, 16), byteMask), bi, fb);
+        const __m512i wx16 = _mm512_or_si512(_mm512_sub_epi32(full, fx), _mm512_slli_epi32(fx, 8));
+        const __m512i wx = _mm512_or_si512(wx16, _mm512_slli_epi32(wx16, 16));
+        const __m512i wy = _mm512_or_si512(_mm512_sub_epi32(full, fy), _mm512_slli_epi32(fy, 16));
+        const __m512 wb0 = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_sub_epi32(full, fb)), toLevel);
+        const __m512 wb1 = _mm512_mul_ps(_mm512_cvtepi32_ps(fb), toLevel);
+        const __m512i inTile = _mm512_add_epi32(_mm512_slli_epi32(yi, 9), xi);
+        _mm512_store_si512(first, _mm512_slli_epi32(_mm512_add_epi32(tileEntry16(bi), inTile), 4));
+        _mm512_store_si512(second,
+                           _mm512_slli_epi32(_mm512_add_epi32(tileEntry16(_mm512_add_epi32(bi, one)), inTile), 4));
+        __m512i levels[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m512i t1 = loadFour(table, first + 4 * k);
+            const __m512i t2 = loadFour(table, second + 4 * k);
+            const __m512i wxk = _mm512_permutexvar_epi32(pick[k], wx);
+            const __m512i wyk = _mm512_permutexvar_epi32(pick[k], wy);
+            const __m512i s1 = _mm512_madd_epi16(_mm512_maddubs_epi16(wxk, t1), wyk);
+            const __m512i s2 = _mm512_madd_epi16(_mm512_maddubs_epi16(wxk, t2), wyk);
+            const __m512 v = _mm512_add_ps(
+                _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(s1), _mm512_permutexvar_ps(pick[k], wb0)),
+                              _mm512_mul_ps(_mm512_cvtepi32_ps(s2), _mm512_permutexvar_ps(pick[k], wb1))),
+                offset);
+            levels[k] = _mm512_cvtps_epi32(v);
+        }
+        const __m512i packed = _mm512_packus_epi16(_mm512_packs_epi32(levels[0], levels[1]),
+                                                   _mm512_packs_epi32(levels[2], levels[3]));
+        const __m512i o = _mm512_or_si512(_mm512_and_si512(_mm512_permutexvar_epi32(order, packed), colour),
+                                          _mm512_and_si512(p, alpha));
+        _mm512_storeu_si512(out + i, o);
+    }
+    lookupEightAvx2(in + i, inOr, table, out + i, count - i);
+}
+#pragma GCC diagnostic pop
 #endif
 
 // ---------------------------------------------------------------------------
@@ -1015,14 +1124,19 @@ Isa activeIsa()
 
 void forceIsa(Isa isa)
 {
-    if (isa == Isa::Avx2) {
-        g_isa.store(-1);
-        return;
-    }
 #if !SUNVALE_GPU_X86
     isa = Isa::Scalar;
 #endif
+    if (isa >= bestIsa()) {
+        useBestIsa();
+        return;
+    }
     g_isa.store(int(isa));
+}
+
+void useBestIsa()
+{
+    g_isa.store(-1);
 }
 
 const char* isaName(Isa isa)
@@ -1034,6 +1148,8 @@ const char* isaName(Isa isa)
         return "sse2";
     case Isa::Avx2:
         return "avx2";
+    case Isa::Avx512:
+        return "avx512";
     }
     return "?";
 }
@@ -1043,6 +1159,7 @@ void screenBlend(const std::uint32_t* a, std::uint32_t aOr, const std::uint32_t*
 {
     switch (activeIsa()) {
 #if SUNVALE_GPU_X86
+    case Isa::Avx512:
     case Isa::Avx2:
         return screenBlendAvx2(a, aOr, b, bOr, out, count);
     case Isa::Sse2:
@@ -1126,7 +1243,9 @@ struct LookupTable::Prepared {
     struct alignas(16) Entry {
         std::uint8_t bytes[16];
     };
-    std::vector<Entry> entries;
+    // Left uninitialised: every entry is written by the build, and zeroing 4 MB first
+    // cost as much as the build itself.
+    std::unique_ptr<Entry[]> entries = std::make_unique_for_overwrite<Entry[]>(512 * 512);
 };
 
 LookupTable::LookupTable(const std::uint32_t* texels, int stride) : m_texels(texels), m_stride(stride) {}
@@ -1137,17 +1256,18 @@ const std::uint8_t* LookupTable::neighbourhoods() const
 {
     std::call_once(m_once, [this] {
         auto prepared = std::make_unique<Prepared>();
-        prepared->entries.resize(512 * 512);
-        buildNeighbourhoods(m_texels, m_stride, prepared->entries.front().bytes);
+        buildNeighbourhoods(m_texels, m_stride, prepared->entries[0].bytes);
         m_prepared = std::move(prepared);
     });
-    return m_prepared->entries.front().bytes;
+    return m_prepared->entries[0].bytes;
 }
 
 void lookup(const std::uint32_t* in, std::uint32_t inOr, const LookupTable& table, std::uint32_t* out, int count)
 {
     switch (activeIsa()) {
 #if SUNVALE_GPU_X86
+    case Isa::Avx512:
+        return lookupSixteenAvx512(in, inOr, table.neighbourhoods(), out, count);
     case Isa::Avx2:
         return lookupEightAvx2(in, inOr, table.neighbourhoods(), out, count);
     case Isa::Sse2:
@@ -1210,6 +1330,7 @@ bool toDisplay(const std::uint32_t* in, std::uint32_t inOr, std::uint32_t* out, 
 {
     switch (activeIsa()) {
 #if SUNVALE_GPU_X86
+    case Isa::Avx512:
     case Isa::Avx2:
         return toDisplayAvx2(in, inOr, out, count);
     case Isa::Sse2:
@@ -1239,6 +1360,7 @@ void hueRotation(const std::uint32_t* in, std::uint32_t* out, int count, float h
     const HueCoefficients k = hueCoefficients(hueAdjust, opacity);
     switch (activeIsa()) {
 #if SUNVALE_GPU_X86
+    case Isa::Avx512:
     case Isa::Avx2:
         return hueRotationAvx2(in, out, count, k);
     case Isa::Sse2:
@@ -1268,7 +1390,7 @@ void sampleRows(const std::uint32_t* src, int srcWidth, int srcHeight, int srcSt
                 const SampleMap& map, int y0, int y1, std::uint32_t* out, int outStride, int outWidth)
 {
 #if SUNVALE_GPU_X86
-    if (activeIsa() == Isa::Avx2) {
+    if (activeIsa() >= Isa::Avx2) {
         // Whole-column maps (crops) keep their exact row copies and vertical-only
         // path, which never samples across a row.
         if (wholeColumns(map, srcWidth, outWidth) || outWidth <= 0 || y1 <= y0 || srcWidth <= 0 || srcHeight <= 0)

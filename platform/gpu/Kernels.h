@@ -1,7 +1,8 @@
 #pragma once
 // The pixel kernels behind the stages, row by row, in three forms: a plain scalar
 // reference that follows the stated arithmetic literally, SSE2 (every x86-64) and
-// AVX2 (chosen at run time when the CPU has it). Pixels are RGBA8888 as 32-bit words
+// AVX2 (chosen at run time when the CPU has it); the lookup, the costliest, also has
+// an AVX-512 form for CPUs with it. Pixels are RGBA8888 as 32-bit words
 // (R in the lowest byte). `alphaOr` arguments are ORed into input pixels, so images
 // without alpha (RGBX8888) read as opaque whatever their padding byte holds.
 #include <cstdint>
@@ -10,13 +11,14 @@
 
 namespace gpu::kernels {
 
-enum class Isa { Scalar, Sse2, Avx2 };
+enum class Isa { Scalar, Sse2, Avx2, Avx512 };
 
 // The instruction set the kernels use: the best the CPU has, unless forced.
 Isa activeIsa();
-// Forces an instruction set (clamped to what the CPU has); Isa::Avx2 restores the
+// Forces an instruction set (clamped to what the CPU has); `useBestIsa` restores the
 // automatic choice. For tests and benchmarks.
 void forceIsa(Isa isa);
+void useBestIsa();
 const char* isaName(Isa isa);
 
 // out = 1 - (1 - b)(1 - a) per channel.

@@ -36,18 +36,18 @@ protected:
         if (activeIsa() != GetParam())
             GTEST_SKIP() << isaName(GetParam()) << " is not available here";
     }
-    void TearDown() override { forceIsa(Isa::Avx2); }
+    void TearDown() override { useBestIsa(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Kernels, EachIsa, ::testing::Values(Isa::Scalar, Isa::Sse2, Isa::Avx2),
+INSTANTIATE_TEST_SUITE_P(Kernels, EachIsa, ::testing::Values(Isa::Scalar, Isa::Sse2, Isa::Avx2, Isa::Avx512),
                          [](const auto& info) { return std::string(isaName(info.param)); });
 
-// The fast lookup of one pixel, run as eleven copies of it: the vector loops take
-// pixels in groups and leave the rest to narrower code, and every one of those
-// paths must give the same answer.
+// The fast lookup of one pixel, run as 27 copies of it: the vector loops take
+// pixels in groups (16, 8, 2) and leave the rest to narrower code, and every one of
+// those paths must give the same answer.
 std::uint32_t lookupOne(std::uint32_t in, std::uint32_t inOr, const std::uint32_t* table)
 {
-    const std::vector<std::uint32_t> ins(11, in);
+    const std::vector<std::uint32_t> ins(27, in);
     std::vector<std::uint32_t> outs(ins.size());
     lookup(ins.data(), inOr, table, 512, 0, outs.data(), int(ins.size()));
     for (std::uint32_t o : outs)
