@@ -121,17 +121,21 @@ public:
         wholeInputs.push_back(std::move(table));
     }
 
+    // A new table's neighbourhoods are built across the workers before the bands,
+    // rather than by the first band while the others wait for it.
+    void prepare() const override
+    {
+        if (const auto prepared = preparedTable())
+            prepared->prepare([](int parts, const std::function<void(int)>& part) { workers().parallelFor(parts, part); });
+    }
+
     void compute(int y0, int y1, const RowInput* in, std::uint32_t* out, int outStride) const override
     {
         const FrameNode& tableNode = *wholeInputs[0];
         const QImage& table = tableNode.image();
         const auto* t = reinterpret_cast<const std::uint32_t*>(table.constBits());
         const int stride = int(table.bytesPerLine() / 4);
-        const bool standard = table.width() == 512 && table.height() == 512;
-        std::shared_ptr<const kernels::LookupTable> prepared;
-        if (standard)
-            prepared = std::static_pointer_cast<const kernels::LookupTable>(tableNode.derived(
-                kPreparedLookupTable, [&] { return std::make_shared<const kernels::LookupTable>(t, stride); }));
+        const std::shared_ptr<const kernels::LookupTable> prepared = preparedTable();
         const int w = size().width();
         for (int y = 0; y < y1 - y0; ++y) {
             const std::uint32_t* src = in[0].data + std::ptrdiff_t(y) * in[0].stride;
@@ -142,6 +146,20 @@ public:
                 kernels::lookupReference(src, in[0].alphaOr, t, table.width(), table.height(), stride,
                                          tableNode.alphaOr(), dst, w);
         }
+    }
+
+private:
+    // The fast forms' table, kept with the table frame; none for other table sizes.
+    std::shared_ptr<const kernels::LookupTable> preparedTable() const
+    {
+        const FrameNode& tableNode = *wholeInputs[0];
+        const QImage& table = tableNode.image();
+        if (table.width() != 512 || table.height() != 512)
+            return nullptr;
+        const auto* t = reinterpret_cast<const std::uint32_t*>(table.constBits());
+        const int stride = int(table.bytesPerLine() / 4);
+        return std::static_pointer_cast<const kernels::LookupTable>(tableNode.derived(
+            kPreparedLookupTable, [&] { return std::make_shared<const kernels::LookupTable>(t, stride); }));
     }
 };
 
@@ -280,6 +298,10 @@ std::vector<std::shared_ptr<FrameNode>> preparePass(const std::shared_ptr<FrameN
     for (const auto& n : fused)
         if (!n->isMaterialised() && (reads[n.get()] > 1 || n->pulls > 0))
             materialise(n);
+    node->prepare();
+    for (const auto& n : fused)
+        if (!n->isMaterialised())
+            n->prepare();
     return fused;
 }
 

@@ -1197,9 +1197,9 @@ void neighbourhoodEntry(const std::uint32_t* row0, const std::uint32_t* row1, in
             e[4 * c + k] = std::uint8_t(channel(t[k], c) ^ 0x80u);
 }
 
-void buildNeighbourhoodsScalar(const std::uint32_t* texels, int stride, std::uint8_t* out)
+void buildNeighbourhoodsScalar(const std::uint32_t* texels, int stride, std::uint8_t* out, int y0, int y1)
 {
-    for (int y = 0; y < 512; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const std::uint32_t* row0 = texels + std::ptrdiff_t(y) * stride;
         const std::uint32_t* row1 = texels + std::ptrdiff_t(std::min(y + 1, 511)) * stride;
         for (int x = 0; x < 512; ++x)
@@ -1209,11 +1209,11 @@ void buildNeighbourhoodsScalar(const std::uint32_t* texels, int stride, std::uin
 
 #if SUNVALE_GPU_X86
 __attribute__((target("avx2"))) void buildNeighbourhoodsShuffled(const std::uint32_t* texels, int stride,
-                                                                  std::uint8_t* out)
+                                                                  std::uint8_t* out, int y0, int y1)
 {
     const __m128i order = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     const __m128i flip = _mm_set1_epi8(char(0x80));
-    for (int y = 0; y < 512; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const std::uint32_t* row0 = texels + std::ptrdiff_t(y) * stride;
         const std::uint32_t* row1 = texels + std::ptrdiff_t(std::min(y + 1, 511)) * stride;
         std::uint8_t* e = out + std::size_t(y) * 512 * 16;
@@ -1228,13 +1228,14 @@ __attribute__((target("avx2"))) void buildNeighbourhoodsShuffled(const std::uint
 }
 #endif
 
-void buildNeighbourhoods(const std::uint32_t* texels, int stride, std::uint8_t* out)
+// Entry rows [y0, y1).
+void buildNeighbourhoods(const std::uint32_t* texels, int stride, std::uint8_t* out, int y0, int y1)
 {
 #if SUNVALE_GPU_X86
     if (cpuHasAvx2())
-        return buildNeighbourhoodsShuffled(texels, stride, out);
+        return buildNeighbourhoodsShuffled(texels, stride, out, y0, y1);
 #endif
-    buildNeighbourhoodsScalar(texels, stride, out);
+    buildNeighbourhoodsScalar(texels, stride, out, y0, y1);
 }
 
 } // namespace
@@ -1252,12 +1253,24 @@ LookupTable::LookupTable(const std::uint32_t* texels, int stride) : m_texels(tex
 
 LookupTable::~LookupTable() = default;
 
+void LookupTable::prepare(const ParallelFor& run) const
+{
+    std::call_once(m_once, [&] {
+        auto prepared = std::make_unique<Prepared>();
+        std::uint8_t* out = prepared->entries[0].bytes;
+        constexpr int kParts = 16, kRows = 512 / kParts;
+        run(kParts, [&](int part) {
+            buildNeighbourhoods(m_texels, m_stride, out, part * kRows, (part + 1) * kRows);
+        });
+        m_prepared = std::move(prepared);
+    });
+}
+
 const std::uint8_t* LookupTable::neighbourhoods() const
 {
-    std::call_once(m_once, [this] {
-        auto prepared = std::make_unique<Prepared>();
-        buildNeighbourhoods(m_texels, m_stride, prepared->entries[0].bytes);
-        m_prepared = std::move(prepared);
+    prepare([](int parts, const std::function<void(int)>& part) {
+        for (int i = 0; i < parts; ++i)
+            part(i);
     });
     return m_prepared->entries[0].bytes;
 }

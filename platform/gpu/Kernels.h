@@ -6,6 +6,7 @@
 // (R in the lowest byte). `alphaOr` arguments are ORed into input pixels, so images
 // without alpha (RGBX8888) read as opaque whatever their padding byte holds.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -44,8 +45,12 @@ public:
 
     const std::uint32_t* texels() const { return m_texels; }
     int stride() const { return m_stride; }
-    // 512 * 512 entries of 16 bytes.
+    // 512 * 512 entries of 16 bytes, built on the calling thread if not built yet.
     const std::uint8_t* neighbourhoods() const;
+    // Builds the neighbourhoods now, unless they are built, in parts that `run` may
+    // hand to several threads: run(count, part) calls part(0 .. count - 1).
+    using ParallelFor = std::function<void(int, const std::function<void(int)>&)>;
+    void prepare(const ParallelFor& run) const;
 
 private:
     struct Prepared;

@@ -128,6 +128,9 @@ public:
     // Computes rows [y0, y1) into `out` (row stride `outStride` pixels). `in` holds
     // one entry per row input, pointing at row y0.
     virtual void compute(int y0, int y1, const RowInput* in, std::uint32_t* out, int outStride) const = 0;
+    // Work a pass needs done once before its bands, run on all workers (the pass's
+    // whole inputs are materialised by then).
+    virtual void prepare() const {}
     // Rows [y0, y1) as they already are in memory somewhere (a crop on whole
     // pixels shows its input's rows), so a reader can take them without a copy.
     virtual bool rowsInPlace(int /*y0*/, int /*y1*/, RowInput& /*rows*/) const { return false; }
