@@ -13,6 +13,7 @@
 #include "platform/gpu/Resize.h"
 #include "platform/gpu/Sources.h"
 #include "platform/gpu/Stages.h"
+#include "platform/image/ImageCodec.h"
 #include "resources/Resources.h"
 
 #include <benchmark/benchmark.h>
@@ -269,8 +270,10 @@ void BM_TableLoad(benchmark::State& state)
 {
     int n = 0;
     for (auto _ : state) {
-        const QImage t = QImage(resourcePath(QStringLiteral("lookup%1.png").arg(n++ % 21)));
-        benchmark::DoNotOptimize(t.constBits());
+        // As the app does: the stored bytes, then the decoder every picture goes through.
+        const imageio::DecodedImage t
+            = imageio::decodeBytes(resourceBytes(QStringLiteral("lookup%1.png").arg(n++ % 21)));
+        benchmark::DoNotOptimize(t.image.constBits());
     }
 }
 BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "platform/image/JpegEncoder.h"
 #include "platform/image/JpegHeader.h"
 #include "platform/image/Orientation.h"
+#include "platform/image/PngDecoder.h"
 #include "platform/storage/Directories.h"
 
 #include <QBuffer>
@@ -168,6 +169,20 @@ QImage toFrameFormat(QImage image)
     return image;
 }
 
+// What every decoder but the JPEG one ends with: the orientation (of a PNG
+// eXIf chunk, which Qt's PNG reader does not look at), the frame format and a
+// device pixel ratio of 1.
+DecodedImage finishDecoded(QImage image, int orientation)
+{
+    image = applyOrientation(std::move(image), orientation);
+    DecodedImage result;
+    result.image = toFrameFormat(std::move(image));
+    if (result.image.isNull())
+        return failure(ImageError::TooLarge, QStringLiteral("There is not enough memory to open the picture."));
+    result.image.setDevicePixelRatio(1.0);
+    return result;
+}
+
 void prepareReader(QImageReader& reader)
 {
     reader.setDecideFormatFromContent(true);
@@ -198,14 +213,20 @@ DecodedImage decodeWithReader(QIODevice* device, int pngOrientation)
     }
     if (auto refused = checkDimensions(image.width(), image.height()))
         return *refused;
-    if (reader.transformation() == QImageIOHandler::TransformationNone)
-        image = applyOrientation(std::move(image), pngOrientation);
-    DecodedImage result;
-    result.image = toFrameFormat(std::move(image));
-    if (result.image.isNull())
-        return failure(ImageError::TooLarge, QStringLiteral("There is not enough memory to open the picture."));
-    result.image.setDevicePixelRatio(1.0);
-    return result;
+    const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
+    return finishDecoded(std::move(image), turned ? 1 : pngOrientation);
+}
+
+// The plain 8-bit RGB and RGBA PNGs (the lookup tables among them) through our
+// own decoder, with the same orientation and frame format as through Qt's
+// reader; nothing when it declines the file, which then goes to Qt's reader.
+std::optional<DecodedImage> decodeWithPngDecoder(const QByteArray& bytes, int pngOrientation)
+{
+    std::optional<QImage> image
+        = decodePlainPng(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), pixelLimit());
+    if (!image)
+        return std::nullopt;
+    return finishDecoded(std::move(*image), pngOrientation);
 }
 
 std::optional<QSize> peekWithReader(QIODevice* device, int pngOrientation)
@@ -230,6 +251,22 @@ int pngOrientationOf(const QByteArray& bytes)
 bool isJpeg(const QByteArray& bytes)
 {
     return hasJpegSignature(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+}
+
+// The rest of a file after the `bytes` already read from it, appended straight
+// into place without a second buffer; false when reading fails.
+bool readRest(QFile& file, QByteArray& bytes)
+{
+    const qsizetype have = bytes.size();
+    const qint64 total = file.size();
+    if (total > have) {
+        bytes.resize(qsizetype(total));
+        const qint64 got = file.read(bytes.data() + have, total - have);
+        if (got < 0)
+            return false;
+        bytes.truncate(have + qsizetype(got));
+    }
+    return true;
 }
 
 } // namespace
@@ -273,10 +310,13 @@ DecodedImage decodeBytes(const QByteArray& bytes)
         return failure(ImageError::Empty);
     if (isJpeg(bytes))
         return decodeJpeg(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    const int pngOrientation = pngOrientationOf(bytes);
+    if (auto png = decodeWithPngDecoder(bytes, pngOrientation))
+        return std::move(*png);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return decodeWithReader(&buffer, pngOrientationOf(bytes));
+    return decodeWithReader(&buffer, pngOrientation);
 }
 
 DecodedImage decodeFile(const QString& path)
@@ -294,9 +334,18 @@ DecodedImage decodeFile(const QString& path)
     if (bytes.isEmpty())
         return failure(file.error() == QFileDevice::NoError ? ImageError::Empty : ImageError::Unreadable);
     if (!isJpeg(bytes)) {
+        // As ever, the orientation is looked for in the first bytes only.
+        const int pngOrientation = pngOrientationOf(bytes);
+        if (looksLikePlainPng(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), pixelLimit())
+            && readRest(file, bytes)) {
+            if (auto png = decodeWithPngDecoder(bytes, pngOrientation))
+                return std::move(*png);
+        }
+        // Anything else, and a plain PNG the decoder declines, from the start
+        // through Qt's reader.
         if (!file.seek(0))
             return failure(ImageError::Unreadable);
-        return decodeWithReader(&file, pngOrientationOf(bytes));
+        return decodeWithReader(&file, pngOrientation);
     }
     // Refuse an oversized JPEG from its header before reading the rest.
     const JpegHeader header = scanJpegHeader(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
@@ -304,16 +353,8 @@ DecodedImage decodeFile(const QString& path)
         if (auto refused = checkDimensions(header.width, header.height))
             return *refused;
     }
-    // The rest straight into place, without a second buffer.
-    const qsizetype have = bytes.size();
-    const qint64 total = file.size();
-    if (total > have) {
-        bytes.resize(qsizetype(total));
-        const qint64 got = file.read(bytes.data() + have, total - have);
-        if (got < 0)
-            return failure(ImageError::Unreadable);
-        bytes.truncate(have + qsizetype(got));
-    }
+    if (!readRest(file, bytes))
+        return failure(ImageError::Unreadable);
     return decodeJpeg(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }
 

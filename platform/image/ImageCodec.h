@@ -44,7 +44,8 @@ struct DecodedImage {
 QString errorMessage(ImageError error);
 
 // Decodes a file, choosing the decoder from its content, not its name: JPEG
-// (FFD8 signature) through TurboJPEG, everything else through Qt's readers.
+// (FFD8 signature) through TurboJPEG, plain 8-bit RGB and RGBA PNGs through our
+// own decoder (see PngDecoder.h), everything else through Qt's readers.
 // Any warning from the JPEG decoder (a truncated or damaged stream) is an
 // error, never a grey-filled picture. Large JPEGs with restart markers at whole
 // MCU rows (such as our own) are decoded in bands on several threads.
