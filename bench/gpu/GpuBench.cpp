@@ -202,6 +202,11 @@ void BM_Kernel(benchmark::State& state)
         gpu::kernels::useBestIsa();
         return;
     }
+    if (isa == gpu::kernels::Isa::Avx512 && kernel < 2) {
+        state.SkipWithError("only the lookup has an AVX-512 form");
+        gpu::kernels::useBestIsa();
+        return;
+    }
     constexpr int n = 1336 * 1336;
     const QImage a = randomImage(1336, 1336, 1), b = smoothImage(1336, 1336, 3), t = lookupTable();
     std::vector<std::uint32_t> out(n);
