@@ -1,5 +1,7 @@
 #include "tests/common/TestSupport.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +28,15 @@ QImage gradientImage(int width, int height)
         }
     }
     return img;
+}
+
+QByteArray encoded(const QImage& image, const char* format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
 }
 
 int maxChannelDifference(const QImage& a, const QImage& b)

@@ -28,15 +28,6 @@ QString writeFile(const QString& dir, const QString& name, const QByteArray& byt
     return path;
 }
 
-QByteArray pngOf(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // Restores the default limit whatever a test does with it.
 class PixelLimitGuard {
 public:
@@ -50,7 +41,7 @@ private:
 TEST(Decode, BadInputsGiveErrorValues)
 {
     const QByteArray jpeg = imageio::encodeJpeg(testsupport::gradientImage(64, 48), 90);
-    const QByteArray png = pngOf(testsupport::gradientImage(64, 48));
+    const QByteArray png = testsupport::encoded(testsupport::gradientImage(64, 48), "PNG");
     const qsizetype body = scanDataOffset(jpeg);
     ASSERT_GT(body, 0);
 
@@ -130,7 +121,7 @@ TEST(Decode, FormatIsTakenFromContentNotName)
 {
     const QString dir = testsupport::scratch().path();
     const QImage picture = testsupport::gradientImage(33, 17);
-    const QString pngNamedJpg = writeFile(dir, "really-a-png.jpg", pngOf(picture));
+    const QString pngNamedJpg = writeFile(dir, "really-a-png.jpg", testsupport::encoded(picture, "PNG"));
     const QString jpgNamedPng = writeFile(dir, "really-a-jpeg.png", imageio::encodeJpeg(picture, 100));
 
     const imageio::DecodedImage png = imageio::decodeFile(pngNamedJpg);
@@ -159,7 +150,7 @@ TEST(Decode, PixelLimitIsCheckedFromTheHeader)
 
     const QImage picture = testsupport::gradientImage(100, 50); // 5000 pixels
     const QByteArray jpeg = imageio::encodeJpeg(picture, 90);
-    const QByteArray png = pngOf(picture);
+    const QByteArray png = testsupport::encoded(picture, "PNG");
     imageio::setPixelLimit(5000);
     EXPECT_TRUE(imageio::decodeBytes(jpeg)) << "exactly at the limit is allowed";
     EXPECT_TRUE(imageio::decodeBytes(png));
@@ -181,7 +172,7 @@ TEST(Decode, OpaqueAndTransparentFormats)
 {
     QImage transparent = testsupport::gradientImage(20, 10);
     transparent.setPixelColor(3, 4, QColor(10, 20, 30, 128));
-    const imageio::DecodedImage withAlpha = imageio::decodeBytes(pngOf(transparent));
+    const imageio::DecodedImage withAlpha = imageio::decodeBytes(testsupport::encoded(transparent, "PNG"));
     ASSERT_TRUE(withAlpha);
     EXPECT_EQ(withAlpha.image.format(), QImage::Format_RGBA8888);
     EXPECT_EQ(withAlpha.image, transparent);
@@ -189,13 +180,13 @@ TEST(Decode, OpaqueAndTransparentFormats)
 
     // An alpha channel with every pixel opaque is an opaque picture.
     const QImage opaqueArgb = testsupport::gradientImage(20, 10).convertToFormat(QImage::Format_ARGB32);
-    const imageio::DecodedImage opaque = imageio::decodeBytes(pngOf(opaqueArgb));
+    const imageio::DecodedImage opaque = imageio::decodeBytes(testsupport::encoded(opaqueArgb, "PNG"));
     ASSERT_TRUE(opaque);
     EXPECT_EQ(opaque.image.format(), QImage::Format_RGBX8888);
     EXPECT_EQ(opaque.image, opaqueArgb.convertToFormat(QImage::Format_RGBX8888));
 
     const QImage gray = testsupport::gradientImage(20, 10).convertToFormat(QImage::Format_Grayscale8);
-    const imageio::DecodedImage fromGrayPng = imageio::decodeBytes(pngOf(gray));
+    const imageio::DecodedImage fromGrayPng = imageio::decodeBytes(testsupport::encoded(gray, "PNG"));
     ASSERT_TRUE(fromGrayPng);
     EXPECT_EQ(fromGrayPng.image.format(), QImage::Format_RGBX8888);
     const imageio::DecodedImage fromGrayJpeg = imageio::decodeBytes(imageio::encodeJpeg(gray, 100));

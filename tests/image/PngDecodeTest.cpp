@@ -223,15 +223,6 @@ QByteArray assemblePng(int width, int height, int colourType, const QByteArray& 
     return assemblePng(width, height, colourType, QList<QByteArray>{qCompress(filteredRows).mid(4)});
 }
 
-QByteArray savedByQt(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 std::optional<QImage> plainDecode(const QByteArray& png)
 {
     return imageio::decodePlainPng(reinterpret_cast<const uchar*>(png.constData()), png.size(), imageio::pixelLimit());
@@ -403,7 +394,7 @@ TEST(PngDecoder, TakesResolutionTimeAndOrientation)
     QImage picture = testsupport::gradientImage(23, 9);
     picture.setDotsPerMeterX(3001);
     picture.setDotsPerMeterY(4002);
-    const QByteArray metres = savedByQt(picture); // Qt writes pHYs in pixels per metre
+    const QByteArray metres = testsupport::encoded(picture, "PNG"); // Qt writes pHYs in pixels per metre
     ASSERT_FALSE(metres.isEmpty());
     ASSERT_EQ(chunksOf(metres)[1].type, "pHYs");
     QByteArray noUnit = metres;
@@ -425,8 +416,8 @@ TEST(PngDecoder, TakesResolutionTimeAndOrientation)
         {"tIME before and after the data", withChunk(withChunk(metres, "tIME", time), "tIME", time, "IEND"), 1},
         {"eXIf turning it", withChunk(metres, "eXIf", orientationTiff(6, true)), 6},
         {"eXIf mirroring it", withChunk(metres, "eXIf", orientationTiff(2, false)), 2},
-        {"RGBA with every pixel opaque", savedByQt(opaqueArgb), 1},
-        {"RGBA with one translucent pixel", savedByQt(translucent), 1},
+        {"RGBA with every pixel opaque", testsupport::encoded(opaqueArgb, "PNG"), 1},
+        {"RGBA with one translucent pixel", testsupport::encoded(translucent, "PNG"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,7 +435,7 @@ TEST(PngDecoder, TakesResolutionTimeAndOrientation)
 TEST(PngDecoder, DeclinesOtherKindsWhichDecodeAsBefore)
 {
     const QImage picture = testsupport::gradientImage(19, 7);
-    const QByteArray plain = savedByQt(picture);
+    const QByteArray plain = testsupport::encoded(picture, "PNG");
     QImage described = picture;
     described.setText(QStringLiteral("Title"), QStringLiteral("A gradient"));
     QImage profiled = picture;
@@ -467,20 +458,20 @@ TEST(PngDecoder, DeclinesOtherKindsWhichDecodeAsBefore)
     };
     const Case cases[] = {
         {"palette", libpng(PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_NONE)},
-        {"16-bit RGB", savedByQt(wide)},
+        {"16-bit RGB", testsupport::encoded(wide, "PNG")},
         {"16-bit RGBA", libpng(PNG_COLOR_TYPE_RGBA, 16, PNG_INTERLACE_NONE)},
-        {"grey", savedByQt(grey)},
+        {"grey", testsupport::encoded(grey, "PNG")},
         {"grey with alpha", libpng(PNG_COLOR_TYPE_GRAY_ALPHA, 8, PNG_INTERLACE_NONE)},
         {"interlaced RGB", libpng(PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_ADAM7)},
         {"interlaced RGBA", libpng(PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_ADAM7)},
-        {"iCCP from Qt", savedByQt(profiled)},
+        {"iCCP from Qt", testsupport::encoded(profiled, "PNG")},
         {"iCCP", withChunk(plain, "iCCP", iccp)},
         {"sRGB", withChunk(plain, "sRGB", QByteArray(1, '\0'))},
         {"gAMA", withChunk(plain, "gAMA", be32Bytes(45455))},
         {"gAMA and cHRM", withChunk(withChunk(plain, "gAMA", be32Bytes(55555)), "cHRM",
                                     QByteArray::fromHex("00007a2600008084000000fa00000080e8000075300000ea6000003a98"
                                                         "00001770"))},
-        {"tEXt from Qt", savedByQt(described)},
+        {"tEXt from Qt", testsupport::encoded(described, "PNG")},
         {"zTXt", withChunk(plain, "zTXt", QByteArray("Comment\0\0", 9) + qCompress("Made here").mid(4))},
         {"tRNS on RGB", withChunk(plain, "tRNS", QByteArray::fromHex("000100020003"))},
         {"suggested palette", withChunk(plain, "PLTE", QByteArray::fromHex("ff000000ff000000ff"))},
@@ -495,8 +486,8 @@ TEST(PngDecoder, DeclinesOtherKindsWhichDecodeAsBefore)
         expectAsBefore(c.png);
     }
     // Some of them do carry something over that the plain decoder would lose.
-    EXPECT_TRUE(imageio::decodeBytes(savedByQt(profiled)).image.colorSpace().isValid());
-    EXPECT_EQ(imageio::decodeBytes(savedByQt(described)).image.text(QStringLiteral("Title")),
+    EXPECT_TRUE(imageio::decodeBytes(testsupport::encoded(profiled, "PNG")).image.colorSpace().isValid());
+    EXPECT_EQ(imageio::decodeBytes(testsupport::encoded(described, "PNG")).image.text(QStringLiteral("Title")),
               QStringLiteral("A gradient"));
     EXPECT_EQ(imageio::decodeBytes(withChunk(plain, "oFFs", QByteArray::fromHex("000000070000000500"))).image.offset(),
               QPoint(7, 5));
@@ -528,7 +519,7 @@ TEST(PngDecoder, DamagedFilesAreLeftToQt)
     const QByteArray badIhdrCrc = changed(8 + 8 + 13, false, chunks[0]);
 
     QImage picture = testsupport::gradientImage(19, 7);
-    const QByteArray qtPng = savedByQt(picture);
+    const QByteArray qtPng = testsupport::encoded(picture, "PNG");
     const ChunkAt phys = chunksOf(qtPng)[1];
     ASSERT_EQ(phys.type, "pHYs");
     QByteArray badPhysCrc = qtPng;

@@ -78,23 +78,14 @@ void write(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QByteArray encoded(const QImage& img, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, format);
-    return bytes;
-}
-
 struct Pictures : ::testing::Test {
     Pictures() : root(testsupport::scratch().path())
     {
-        write(root + "/beach.jpg", encoded(testsupport::gradientImage(64, 48), "JPEG"));
-        write(root + "/Trips/2013/rays.png", encoded(testsupport::gradientImage(30, 30), "PNG"));
+        write(root + "/beach.jpg", testsupport::encoded(testsupport::gradientImage(64, 48), "JPEG"));
+        write(root + "/Trips/2013/rays.png", testsupport::encoded(testsupport::gradientImage(30, 30), "PNG"));
         write(root + "/Trips/turned.JPG", jpegWithOrientation(halves(40, 20, Qt::red, Qt::blue), 6));
         write(root + "/Trips/notes.txt", "not a picture");
-        write(root + "/.thumbnails/cache.jpg", encoded(testsupport::gradientImage(8, 8), "JPEG"));
+        write(root + "/.thumbnails/cache.jpg", testsupport::encoded(testsupport::gradientImage(8, 8), "JPEG"));
         write(root + "/broken.jpg", "this is not a JPEG at all");
     }
     QString at(const QString& name) const { return root + "/" + name; }
