@@ -1,5 +1,7 @@
 #include "platform/image/ExifOrientation.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace imageio {
@@ -26,11 +28,6 @@ struct TiffReader {
 constexpr quint16 kOrientationTag = 0x0112;
 constexpr quint16 kTypeShort = 3;
 constexpr qsizetype kEntrySize = 12;
-
-quint32 be32(const uchar* p)
-{
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
-}
 
 } // namespace
 
@@ -72,7 +69,7 @@ int pngExifOrientation(const uchar* data, qsizetype size)
         return 1;
     qint64 pos = 8;
     while (pos + 8 <= size) {
-        const qint64 length = be32(data + pos);
+        const qint64 length = qFromBigEndian<quint32>(data + pos);
         const uchar* type = data + pos + 4;
         if (pos + 12 + length > size)
             return 1; // chunk runs past what we have

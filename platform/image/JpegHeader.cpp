@@ -1,11 +1,11 @@
 #include "platform/image/JpegHeader.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace imageio {
 namespace {
-
-quint16 be16(const uchar* p) { return quint16(p[0] << 8 | p[1]); }
 
 bool isFrameMarker(uchar m)
 {
@@ -41,7 +41,7 @@ JpegHeader scanJpegHeader(const uchar* data, qsizetype size)
             break; // end of image, or the compressed data begins
         if (pos + 2 > size)
             break;
-        const qsizetype length = be16(data + pos);
+        const qsizetype length = qFromBigEndian<quint16>(data + pos);
         if (length < 2 || pos + length > size)
             break;
         const uchar* payload = data + pos + 2;
@@ -50,8 +50,8 @@ JpegHeader scanJpegHeader(const uchar* data, qsizetype size)
             sawExif = true; // only the first EXIF segment counts
             header.orientation = exifOrientation(payload + 6, payloadSize - 6);
         } else if (isFrameMarker(marker) && !header.hasFrame && payloadSize >= 5) {
-            header.height = be16(payload + 1);
-            header.width = be16(payload + 3);
+            header.height = qFromBigEndian<quint16>(payload + 1);
+            header.width = qFromBigEndian<quint16>(payload + 3);
             header.hasFrame = true;
         }
         pos += length;

@@ -3,6 +3,8 @@
 #include "platform/image/ImageCodec.h"
 #include "platform/image/LargeImage.h"
 
+#include <QtEndian>
+
 #include <libdeflate.h>
 
 #include <bit>
@@ -31,11 +33,6 @@ constexpr std::uint32_t tag(const char (&name)[5])
            | std::uint32_t(uchar(name[2])) << 8 | std::uint32_t(uchar(name[3]));
 }
 
-std::uint32_t be32(const uchar* p)
-{
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
-}
-
 struct Header {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -48,14 +45,14 @@ std::optional<Header> plainHeader(const uchar* data, qsizetype size)
     if (!data || size < kHeaderEnd || std::memcmp(data, kSignature, 8) != 0)
         return std::nullopt;
     const uchar* ihdr = data + 8;
-    if (be32(ihdr) != 13 || be32(ihdr + 4) != tag("IHDR"))
+    if (qFromBigEndian<std::uint32_t>(ihdr) != 13 || qFromBigEndian<std::uint32_t>(ihdr + 4) != tag("IHDR"))
         return std::nullopt;
     const uchar* f = ihdr + 8;
     const int depth = f[8], colourType = f[9], compression = f[10], filterMethod = f[11], interlace = f[12];
     if (depth != 8 || (colourType != 2 && colourType != 6) || compression != 0 || filterMethod != 0 || interlace != 0) {
         return std::nullopt;
     }
-    return Header{be32(f), be32(f + 4), colourType == 6 ? 4 : 3};
+    return Header{qFromBigEndian<std::uint32_t>(f), qFromBigEndian<std::uint32_t>(f + 4), colourType == 6 ? 4 : 3};
 }
 
 // Pictures over the limits are left to Qt's reader, which refuses them with the
@@ -289,8 +286,8 @@ bool looksLikePlainPng(const uchar* data, qsizetype size, qint64 maxPixels)
     // lengths are left to decodePlainPng.
     qsizetype pos = kHeaderEnd;
     while (size - pos >= 8) {
-        const std::uint32_t length = be32(data + pos);
-        const std::uint32_t type = be32(data + pos + 4);
+        const std::uint32_t length = qFromBigEndian<std::uint32_t>(data + pos);
+        const std::uint32_t type = qFromBigEndian<std::uint32_t>(data + pos + 4);
         if (type == tag("IDAT"))
             return true;
         if (type != tag("pHYs") && type != tag("eXIf") && type != tag("tIME"))
@@ -313,7 +310,7 @@ std::optional<QImage> decodePlainPng(const uchar* data, qsizetype size, qint64 m
     const Header h = *header;
     if (!withinLimits(h, maxPixels))
         return std::nullopt;
-    if (libdeflate_crc32(0, data + 12, 17) != be32(data + 29))
+    if (libdeflate_crc32(0, data + 12, 17) != qFromBigEndian<std::uint32_t>(data + 29))
         return std::nullopt;
 
     // The chunks after IHDR. libpng would pass over some oddities with a
@@ -334,12 +331,12 @@ std::optional<QImage> decodePlainPng(const uchar* data, qsizetype size, qint64 m
         if (size - pos < 12)
             return std::nullopt;
         const uchar* chunk = data + pos;
-        const std::uint32_t length = be32(chunk);
+        const std::uint32_t length = qFromBigEndian<std::uint32_t>(chunk);
         if (length > 0x7FFFFFFFu || std::uint64_t(size - pos - 12) < length)
             return std::nullopt;
-        const std::uint32_t type = be32(chunk + 4);
+        const std::uint32_t type = qFromBigEndian<std::uint32_t>(chunk + 4);
         const uchar* body = chunk + 8;
-        if (libdeflate_crc32(0, chunk + 4, std::size_t(length) + 4) != be32(body + length))
+        if (libdeflate_crc32(0, chunk + 4, std::size_t(length) + 4) != qFromBigEndian<std::uint32_t>(body + length))
             return std::nullopt;
         pos += 12 + qsizetype(length);
 
@@ -364,8 +361,8 @@ std::optional<QImage> decodePlainPng(const uchar* data, qsizetype size, qint64 m
             if (stage != BeforeData || havePhys || length != 9 || body[8] > 1)
                 return std::nullopt;
             havePhys = true;
-            physX = be32(body);
-            physY = be32(body + 4);
+            physX = qFromBigEndian<std::uint32_t>(body);
+            physY = qFromBigEndian<std::uint32_t>(body + 4);
             physUnit = body[8];
             if (physX > std::uint32_t(INT_MAX) || physY > std::uint32_t(INT_MAX))
                 return std::nullopt;
