@@ -13,6 +13,7 @@
 #include "app/Limits.h"
 #include "app/ViewController.h"
 #include "edit/ImageFilter.h"
+#include "edit/PreviewChain.h"
 #include "platform/camera/CameraFactory.h"
 #include "platform/camera/CameraChoice.h"
 #include "platform/kit/Application.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
     if (!creation.error.isEmpty())
         std::fprintf(stderr, "sunvale: %s Starting without a camera.\n", qPrintable(creation.error));
     std::shared_ptr<gpu::CameraSource> source = std::move(creation.source);
-    ViewController::setCameraFactory([source]() mutable { return std::exchange(source, nullptr); });
+    PreviewChain::setCameraFactory([source]() mutable { return std::exchange(source, nullptr); });
 
     AppDelegate delegate;
     if (!delegate.didFinishLaunching())
@@ -105,8 +106,7 @@ int main(int argc, char** argv)
     const QByteArray report = qgetenv("SUNVALE_REPORT_FIRST_FRAME");
     if (!report.isEmpty() && report != "0") {
         const bool quit = report == "exit";
-        if (mainScreen->captureView) {
-            PreviewView* preview = mainScreen->captureView;
+        if (PreviewView* preview = mainScreen->preview().captureView()) {
             // Reported once the first frame has been drawn, not just received.
             auto reported = std::make_shared<bool>(false);
             preview->setPaintObserver([reported, sinceStart, quit]() {

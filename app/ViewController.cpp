@@ -1,14 +1,19 @@
 #include "app/ViewController.h"
 
+#include "edit/PreviewChain.h"
+#include "edit/ScreenStyle.h"
+#include "edit/capture/CaptureFlow.h"
+#include "edit/light/LightConsoles.h"
+#include "edit/light/LightControls.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Device.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RunLoop.h"
 #include "platform/kit/View.h"
 #include "platform/kit/controls/Button.h"
+#include "platform/kit/Localization.h"
 #include "platform/kit/controls/Label.h"
 #include "platform/sharing/Notifications.h"
-#include "resources/UiImage.h"
 
 #include <QColor>
 #include <QPointer>
@@ -41,7 +46,6 @@ const BarLayout& barLayout(int uiType)
 constexpr QRectF kModeBarFrame(668, 718, 356, 50);
 constexpr qreal kModeBarGrey = 0.892157;
 constexpr qreal kTabWidth = 89;
-const QColor kHighlightColor = QColor::fromRgbF(0.16863f, 0.80784f, 0.937255f);
 
 // Horizontal distance of the phone's side mode buttons from the home frame.
 constexpr qreal kSideShift = 41.5;
@@ -50,164 +54,150 @@ constexpr double kButtonAnimationDuration = 0.25;
 // Delay between a finished share and the interstitial.
 constexpr double kSplashDelay = 2.0;
 
-QColor grey(qreal level)
-{
-    return QColor::fromRgbF(float(level), float(level), float(level), 1.0f);
-}
-
-QImage image(const char* name)
-{
-    return uiImage(QString::fromLatin1(name), kit::Device::scale());
-}
-
 kit::Button* makeModeButton(const QRectF& frame, const char* normal, const char* selected)
 {
     auto* button = new kit::Button(frame);
     button->setBackgroundColor(Qt::transparent);
-    button->setImage(image(normal), kit::StateNormal);
-    button->setImage(image(selected), kit::StateSelected);
+    button->setImage(ui::image(normal), kit::StateNormal);
+    button->setImage(ui::image(selected), kit::StateSelected);
     return button;
 }
 
 } // namespace
 
-gpu::Orientation cameraOrientation(InterfaceOrientation orientation)
-{
-    switch (orientation) {
-    case InterfaceOrientation::Portrait:
-        return gpu::Orientation::Portrait;
-    case InterfaceOrientation::PortraitUpsideDown:
-        return gpu::Orientation::PortraitUpsideDown;
-    case InterfaceOrientation::LandscapeRight:
-        return gpu::Orientation::LandscapeRight;
-    case InterfaceOrientation::LandscapeLeft:
-        return gpu::Orientation::LandscapeLeft;
-    }
-    return gpu::Orientation::Portrait;
-}
-
 // --- Creation ---------------------------------------------------------------------------
 
 ViewController::ViewController()
 {
-    uiType = kit::Device::uiType();
-    iOS7 = kit::Device::systemVersion() >= 7.0;
+    m_uiType = kit::Device::uiType();
+    m_tablet = kit::Device::isTablet();
+    m_iOS7 = kit::Device::systemVersion() >= 7.0;
     // Tablets run in landscape (home button on the right to start with), phones
     // upright only.
-    interfaceOrientation = uiType == 2 ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::Portrait;
+    m_interfaceOrientation =
+        m_tablet ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::Portrait;
+
+    m_preview = std::make_unique<PreviewChain>();
+    m_lightControls = std::make_unique<LightControls>(*m_preview);
+    m_capture = std::make_unique<CaptureFlow>(*this, *m_preview, CaptureFlow::Delegates{this, this, this});
 
     kit::NotificationCenter::defaultCenter().addObserver(
         static_cast<QObject*>(this), QString::fromLatin1(sharing::kSendFinishedNotification), nullptr,
         [this](const kit::Notification&) { showSplash(); });
 
-    lastFont = QFont(QStringLiteral("GillSans-Light"));
-    lastFont.setPixelSize(36);
-    lastShadow = 2;
-    needReloadRecentFonts = false;
-    fontPreview = false;
+    m_lastFont = QFont(QStringLiteral("GillSans-Light"));
+    m_lastFont.setPixelSize(36);
+    m_lastShadow = 2;
+    m_needReloadRecentFonts = false;
+    m_fontPreview = false;
 }
 
+// The concerns go before the views they point into; the preview chain stops its
+// camera first of all.
 ViewController::~ViewController()
 {
-    // Stop the camera before the chain goes, so no frame is delivered into a
-    // half-destroyed graph.
-    if (stillCamera)
-        stillCamera->stop();
+    m_capture.reset();
+    m_preview.reset();
 }
 
 void ViewController::viewDidLoad()
 {
     kit::ScreenController::viewDidLoad();
     view()->setBackgroundColor(Qt::white);
+    // The consoles are built on this screen's view, which exists only now.
+    m_lightConsoles = std::make_unique<LightConsoles>(view(), *m_preview, *m_lightControls);
+    m_lightControls->setConsoles(m_lightConsoles.get());
     setPreviewBar();
     setCaptureBar();
-    if (uiType == 2) {
-        setLightConsoleView();
+    if (m_tablet) {
+        m_lightConsoles->setLightConsoleView();
         setBottomBar();
     } else {
-        setLightConsoleView_Phone();
+        m_lightConsoles->setLightConsoleView_Phone();
         setBottomBar_Phone();
     }
 }
 
 bool ViewController::isEditMode() const
 {
-    return btnTake && btnTake->isSelected();
+    return m_capture->isEditMode();
 }
 
 // --- Builders ----------------------------------------------------------------------------
 
 void ViewController::setPreviewBar()
 {
-    buildPreviewChain();
+    m_preview->buildPreviewChain(view(), m_interfaceOrientation);
 }
 
 void ViewController::setCaptureBar()
 {
-    const BarLayout& layout = barLayout(uiType);
-    captureBar = new kit::View(layout.bar);
-    captureBar->setBackgroundColor(grey(layout.grey));
-    view()->addSubview(captureBar);
+    const BarLayout& layout = barLayout(m_uiType);
+    m_captureBar = new kit::View(layout.bar);
+    m_captureBar->setBackgroundColor(ui::grey(layout.grey));
+    view()->addSubview(m_captureBar);
 
-    const bool tablet = uiType == 2;
+    const bool tablet = m_tablet;
     auto* album = new kit::Button(layout.album);
-    album->setTag(10);
-    album->setImage(image("Album.png"), kit::StateNormal);
-    album->setImage(image(tablet ? "AlbumColor.png" : "No.png"), kit::StateSelected);
-    captureBar->addSubview(album);
+    album->setTag(ui::tags::kAlbumButton);
+    album->setImage(ui::image("Album.png"), kit::StateNormal);
+    album->setImage(ui::image(tablet ? "AlbumColor.png" : "No.png"), kit::StateSelected);
+    m_captureBar->addSubview(album);
 
-    btnTake = new kit::Button(layout.take);
-    btnTake->setImage(image("Take.png"), kit::StateNormal);
-    btnTake->setImage(image(tablet ? "TakeGray.png" : "Yes.png"), kit::StateSelected);
-    captureBar->addSubview(btnTake);
+    auto* take = new kit::Button(layout.take);
+    take->setImage(ui::image("Take.png"), kit::StateNormal);
+    take->setImage(ui::image(tablet ? "TakeGray.png" : "Yes.png"), kit::StateSelected);
+    m_captureBar->addSubview(take);
+    m_capture->setCaptureBar(m_captureBar, album, take);
 
+    CaptureFlow* capture = m_capture.get();
     album->addTarget(kit::TouchUpInside,
-                     [this](kit::Control* sender) { btnAlbumClicked(static_cast<kit::Button*>(sender)); });
-    btnTake->addTarget(kit::TouchUpInside,
-                       [this](kit::Control* sender) { btnTakeClicked(static_cast<kit::Button*>(sender)); });
+                     [capture](kit::Control* sender) { capture->btnAlbumClicked(static_cast<kit::Button*>(sender)); });
+    take->addTarget(kit::TouchUpInside,
+                    [capture](kit::Control* sender) { capture->btnTakeClicked(static_cast<kit::Button*>(sender)); });
 }
 
 void ViewController::setBottomBar_Phone()
 {
-    const QRectF home = barLayout(uiType).modeHome;
-    btnLight = makeModeButton(home, "Light.png", "LightColor.png");
-    btnFilter = makeModeButton(home, "Photo.png", "PhotoColor.png");
-    btnText = makeModeButton(home, "Text.png", "TextColor.png");
-    captureBar->addSubview(btnLight);
-    captureBar->addSubview(btnFilter);
-    captureBar->addSubview(btnText);
-    btnLight->setSelected(true);
-    btnFilter->setAlpha(0);
-    btnText->setAlpha(0);
+    const QRectF home = barLayout(m_uiType).modeHome;
+    m_btnLight = makeModeButton(home, "Light.png", "LightColor.png");
+    m_btnFilter = makeModeButton(home, "Photo.png", "PhotoColor.png");
+    m_btnText = makeModeButton(home, "Text.png", "TextColor.png");
+    m_captureBar->addSubview(m_btnLight);
+    m_captureBar->addSubview(m_btnFilter);
+    m_captureBar->addSubview(m_btnText);
+    m_btnLight->setSelected(true);
+    m_btnFilter->setAlpha(0);
+    m_btnText->setAlpha(0);
 
-    btnLight->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnLightClicked_Phone(); });
-    btnFilter->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnPhotoClicked_Phone(); });
-    btnText->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnTextClicked_Phone(); });
+    m_btnLight->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnLightClicked_Phone(); });
+    m_btnFilter->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnPhotoClicked_Phone(); });
+    m_btnText->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnTextClicked_Phone(); });
 }
 
 void ViewController::setBottomBar()
 {
-    modeBar = new kit::View(kModeBarFrame);
-    modeBar->setBackgroundColor(grey(kModeBarGrey));
-    view()->addSubview(modeBar);
+    m_modeBar = new kit::View(kModeBarFrame);
+    m_modeBar->setBackgroundColor(ui::grey(kModeBarGrey));
+    view()->addSubview(m_modeBar);
 
     const qreal height = kModeBarFrame.height();
-    activeBG = new kit::View(QRectF(0, 0, kTabWidth, height));
-    activeBG->setBackgroundColor(kHighlightColor);
-    modeBar->addSubview(activeBG);
+    m_activeBG = new kit::View(QRectF(0, 0, kTabWidth, height));
+    m_activeBG->setBackgroundColor(ui::tabHighlight());
+    m_modeBar->addSubview(m_activeBG);
 
-    btnLight = makeModeButton(QRectF(0 * kTabWidth, 0, kTabWidth, height), "Light.png", "LightColor.png");
-    btnFilter = makeModeButton(QRectF(1 * kTabWidth, 0, kTabWidth, height), "Photo.png", "PhotoColor.png");
-    btnText = makeModeButton(QRectF(2 * kTabWidth, 0, kTabWidth, height), "Text.png", "TextColor.png");
-    btnShare = makeModeButton(QRectF(3 * kTabWidth, 0, kTabWidth, height), "Share.png", "ShareColor.png");
-    for (kit::Button* tab : {btnLight, btnFilter, btnText, btnShare})
-        modeBar->addSubview(tab);
-    btnLight->setSelected(true);
+    m_btnLight = makeModeButton(QRectF(0 * kTabWidth, 0, kTabWidth, height), "Light.png", "LightColor.png");
+    m_btnFilter = makeModeButton(QRectF(1 * kTabWidth, 0, kTabWidth, height), "Photo.png", "PhotoColor.png");
+    m_btnText = makeModeButton(QRectF(2 * kTabWidth, 0, kTabWidth, height), "Text.png", "TextColor.png");
+    m_btnShare = makeModeButton(QRectF(3 * kTabWidth, 0, kTabWidth, height), "Share.png", "ShareColor.png");
+    for (kit::Button* tab : {m_btnLight, m_btnFilter, m_btnText, m_btnShare})
+        m_modeBar->addSubview(tab);
+    m_btnLight->setSelected(true);
 
-    btnLight->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnLightClicked(); });
-    btnFilter->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnPhotoClicked(); });
-    btnText->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnTextClicked(); });
-    btnShare->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnShareClicked(); });
+    m_btnLight->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnLightClicked(); });
+    m_btnFilter->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnPhotoClicked(); });
+    m_btnText->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnTextClicked(); });
+    m_btnShare->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnShareClicked(); });
 }
 
 // --- Consoles ------------------------------------------------------------------------------
@@ -216,13 +206,13 @@ kit::View* ViewController::consoleView(Console console) const
 {
     switch (console) {
     case Console::Light:
-        return lightConsoleView;
+        return m_lightConsoles->lightConsoleView();
     case Console::Filter:
-        return filterConsoleView;
+        return m_lightConsoles->filterConsoleView();
     case Console::Text:
-        return textConsoleView;
+        return m_textConsoleView;
     case Console::Share:
-        return shareConsoleView;
+        return m_shareConsoleView;
     }
     return nullptr;
 }
@@ -235,17 +225,39 @@ void ViewController::buildConsoleIfNeeded(Console console)
     case Console::Light:
         break; // built at load
     case Console::Filter:
-        if (uiType == 2)
-            setFilterConsoleView();
+        if (m_tablet)
+            m_lightConsoles->setFilterConsoleView();
         else
-            setFilterConsoleView_Phone();
+            m_lightConsoles->setFilterConsoleView_Phone();
         break;
     case Console::Text:
+        m_textConsoleView = comingSoonConsole("Captions are coming in the next version. "
+                                              "Lights and filters are ready to use.");
+        break;
     case Console::Share:
-        // The text console and the tablet share console come with their own
-        // code; until then choosing them shows no console.
+        m_shareConsoleView = comingSoonConsole("Saving and sharing are coming in the next version.");
         break;
     }
+}
+
+kit::View* ViewController::comingSoonConsole(const char* text)
+{
+    // Where the light console sits: beside the preview on tablets, under it on
+    // phones (down to the capture bar).
+    const QRectF frame = m_tablet
+                             ? QRectF(668, 0, 356, 718)
+                             : QRectF(0, 320, 320, barLayout(m_uiType).bar.top() - 320);
+    auto* console = new kit::View(frame);
+    console->setBackgroundColor(Qt::white);
+    auto* label = new kit::Label(QRectF(20, 0, frame.width() - 40, frame.height()));
+    label->setFont(ui::helvetica(14));
+    label->setTextColor(ui::titleGrey());
+    label->setTextAlignment(kit::TextAlignment::Center);
+    label->setNumberOfLines(0);
+    label->setText(kit::localized(text));
+    console->addSubview(label);
+    view()->addSubview(console);
+    return console;
 }
 
 void ViewController::showOnly(Console console)
@@ -260,33 +272,34 @@ void ViewController::showOnly(Console console)
 
 void ViewController::btnLightClicked_Phone()
 {
-    foldOrExpandPhone(btnLight);
+    foldOrExpandPhone(m_btnLight);
 }
 
 void ViewController::btnPhotoClicked_Phone()
 {
-    foldOrExpandPhone(btnFilter);
+    foldOrExpandPhone(m_btnFilter);
 }
 
 void ViewController::btnTextClicked_Phone()
 {
-    foldOrExpandPhone(btnText);
+    foldOrExpandPhone(m_btnText);
 }
 
 void ViewController::foldOrExpandPhone(kit::Button* tapped)
 {
-    if (!tapped || !btnLight || !btnFilter || !btnText)
+    if (!tapped || !m_btnLight || !m_btnFilter || !m_btnText)
         return;
-    const QRectF home = barLayout(uiType).modeHome;
-    const Console console = tapped == btnLight ? Console::Light : tapped == btnFilter ? Console::Filter : Console::Text;
-    const bool expanded = btnLight->alpha() == 1.0 && btnFilter->alpha() == 1.0;
+    const QRectF home = barLayout(m_uiType).modeHome;
+    const Console console =
+        tapped == m_btnLight ? Console::Light : tapped == m_btnFilter ? Console::Filter : Console::Text;
+    const bool expanded = m_btnLight->alpha() == 1.0 && m_btnFilter->alpha() == 1.0;
 
     if (expanded) {
         buildConsoleIfNeeded(console);
         kit::Animation::begin(QStringLiteral("FoldButtons"));
         kit::Animation::setCurve(kit::Curve::EaseIn);
         kit::Animation::setDuration(kButtonAnimationDuration);
-        for (kit::Button* b : {btnLight, btnFilter, btnText}) {
+        for (kit::Button* b : {m_btnLight, m_btnFilter, m_btnText}) {
             const bool active = b == tapped;
             b->setAlpha(active ? 1.0 : 0.0);
             b->setSelected(active);
@@ -301,20 +314,20 @@ void ViewController::foldOrExpandPhone(kit::Button* tapped)
     // in the fixed order light, filter, text (the active one taken out).
     kit::Button* left = nullptr;
     kit::Button* right = nullptr;
-    if (tapped == btnLight) {
-        left = btnFilter;
-        right = btnText;
-    } else if (tapped == btnFilter) {
-        left = btnLight;
-        right = btnText;
+    if (tapped == m_btnLight) {
+        left = m_btnFilter;
+        right = m_btnText;
+    } else if (tapped == m_btnFilter) {
+        left = m_btnLight;
+        right = m_btnText;
     } else {
-        left = btnLight;
-        right = btnFilter;
+        left = m_btnLight;
+        right = m_btnFilter;
     }
     kit::Animation::begin(QStringLiteral("ExpandButtons"));
     kit::Animation::setCurve(kit::Curve::EaseIn);
     kit::Animation::setDuration(kButtonAnimationDuration);
-    for (kit::Button* b : {btnLight, btnFilter, btnText})
+    for (kit::Button* b : {m_btnLight, m_btnFilter, m_btnText})
         b->setAlpha(1.0);
     tapped->setSelected(true);
     tapped->setFrame(home);
@@ -349,19 +362,20 @@ void ViewController::btnShareClicked()
 
 void ViewController::selectTab(Console console)
 {
-    if (!btnLight || !btnFilter || !btnText || !btnShare || !activeBG)
+    if (!m_btnLight || !m_btnFilter || !m_btnText || !m_btnShare || !m_activeBG)
         return;
     buildConsoleIfNeeded(console);
     showOnly(console);
 
     const int k = console == Console::Light ? 0 : console == Console::Filter ? 1 : console == Console::Text ? 2 : 3;
-    kit::Button* tabs[4] = {btnLight, btnFilter, btnText, btnShare};
+    kit::Button* tabs[4] = {m_btnLight, m_btnFilter, m_btnText, m_btnShare};
     kit::Animation::begin(QStringLiteral("ShowBottomButton"));
     kit::Animation::setCurve(kit::Curve::EaseIn);
     kit::Animation::setDuration(kButtonAnimationDuration);
     for (int i = 0; i < 4; ++i)
         tabs[i]->setSelected(i == k);
-    activeBG->setTransform(k == 0 ? QTransform() : QTransform::fromTranslate(k * activeBG->bounds().width(), 0));
+    m_activeBG->setTransform(k == 0 ? QTransform()
+                                    : QTransform::fromTranslate(k * m_activeBG->bounds().width(), 0));
     kit::Animation::commit();
 }
 
@@ -372,7 +386,7 @@ void ViewController::showSplash()
     // Phones host the interstitial on the top screen of the navigation stack
     // (the share screen when the share started there), tablets on this screen.
     QPointer<kit::ScreenController> host = this;
-    if (uiType != 2) {
+    if (!m_tablet) {
         if (kit::NavigationController* navigation = navigationController()) {
             if (kit::ScreenController* top = navigation->topController())
                 host = top;
@@ -398,7 +412,56 @@ void ViewController::showInterstitialHook(kit::ScreenController* host)
 
 bool ViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const
 {
-    if (uiType == 2)
+    if (m_tablet)
         return orientation == InterfaceOrientation::LandscapeRight || orientation == InterfaceOrientation::LandscapeLeft;
     return orientation == InterfaceOrientation::Portrait;
+}
+
+void ViewController::willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation, double duration)
+{
+    Q_UNUSED(duration);
+    m_interfaceOrientation = orientation;
+    m_preview->setOrientation(orientation);
+}
+
+// --- Desktop imports and delegate roles ------------------------------------------------------
+
+bool ViewController::openPhotoFile(const QString& path)
+{
+    return m_capture->openPhotoFile(path);
+}
+
+void ViewController::acceptPhotoDrops(QWidget* window)
+{
+    m_capture->acceptPhotoDrops(window);
+}
+
+void ViewController::didPick(kit::PhotoPicker* picker, const QImage& image, const QString& path)
+{
+    m_capture->setLastPickedPath(path);
+    m_capture->imagePickerController(picker, image);
+}
+
+void ViewController::didFailToPick(kit::PhotoPicker* picker, const QString& path, const QString& message)
+{
+    m_capture->didFailToPick(picker, path, message);
+}
+
+void ViewController::didCancel(kit::PhotoPicker* picker)
+{
+    m_capture->imagePickerControllerDidCancel(picker);
+}
+
+void ViewController::willShowController(kit::NavigationController* navigation, kit::ScreenController* controller,
+                                        bool animated)
+{
+    // The picker would show the status bar; the window never shows one.
+    Q_UNUSED(navigation);
+    Q_UNUSED(controller);
+    Q_UNUSED(animated);
+}
+
+void ViewController::didDismiss(kit::Popover* popover)
+{
+    m_capture->popoverControllerDidDismissPopover(popover);
 }

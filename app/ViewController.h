@@ -1,49 +1,36 @@
 #pragma once
 // The main screen: the live preview, the capture bar, the mode buttons and the
-// consoles. One class whose member functions live in the file of their concern
-// (each section below names it), so that the light controls, the consoles and
-// capture sit next to the rest of their own code.
+// consoles. The controller builds the screen, owns one object per concern,
+// switches modes and consoles, handles rotation, and plays the delegate roles the
+// toolkit asks of it by handing each call to the concern that owns it:
+//   PreviewChain   (edit/)          the preview, its chain and the edit state
+//   LightControls  (edit/light/)    the light and filter operations
+//   LightConsoles  (edit/light/)    the light and filter consoles and their marks
+//   CaptureFlow    (edit/capture/)  taking, picking, importing, the crop screen
 //
-// The controller is created once at start and lives as long as the process; it
-// holds every field below. Views are owned by the view hierarchy (a superview
-// deletes its subviews), so the view fields are plain pointers into it.
-#include "edit/ImageInfo.h"
-#include "edit/LightHueFilter.h"
-#include "edit/PhotoLookupFilter.h"
-#include "edit/PreviewView.h"
-#include "platform/gpu/CameraSource.h"
-#include "platform/gpu/Sources.h"
-#include "platform/gpu/Stages.h"
+// The controller is created once at start and lives as long as the process.
+// Views are owned by the view hierarchy (a superview deletes its subviews), so
+// the view pointers are plain pointers into it.
+#include "edit/InterfaceOrientation.h"
 #include "platform/kit/screens/NavigationController.h"
 #include "platform/kit/screens/PhotoPicker.h"
 #include "platform/kit/screens/Popover.h"
 #include "platform/kit/screens/ScreenController.h"
+
 #include <QFont>
-#include <QImage>
 #include <QPointer>
-#include <QRectF>
-#include <functional>
+
 #include <memory>
+
+class CaptureFlow;
+class LightConsoles;
+class LightControls;
+class PreviewChain;
 
 namespace kit {
 class Button;
-class Label;
-class Slider;
-class TapGestureRecognizer;
 class View;
 } // namespace kit
-
-// The interface orientation as the platform numbers it: portrait 1, upside
-// down 2, landscape with the home button on the right 3, on the left 4.
-enum class InterfaceOrientation : int {
-    Portrait = 1,
-    PortraitUpsideDown = 2,
-    LandscapeRight = 3,
-    LandscapeLeft = 4,
-};
-
-// The camera's output orientation for an interface orientation.
-gpu::Orientation cameraOrientation(InterfaceOrientation orientation);
 
 class ViewController : public kit::ScreenController,
                        public kit::PhotoPickerDelegate,
@@ -51,19 +38,17 @@ class ViewController : public kit::ScreenController,
                        public kit::PopoverDelegate
 {
 public:
-    // ------------------------------------------------------------------------
-    // Creation, view load, builders, mode switching, rotation, finished shares
-    // — app/ViewController.cpp
-    // ------------------------------------------------------------------------
     ViewController();
     ~ViewController() override;
 
+    // --- Building ------------------------------------------------------------
     void viewDidLoad() override;
     void setPreviewBar();
     void setCaptureBar();
     void setBottomBar_Phone();
     void setBottomBar();
 
+    // --- Modes and consoles --------------------------------------------------
     // Phone mode buttons (fold and expand).
     void btnLightClicked_Phone();
     void btnPhotoClicked_Phone();
@@ -73,7 +58,10 @@ public:
     void btnPhotoClicked();
     void btnTextClicked();
     void btnShareClicked();
+    // Edit mode exactly while the take button is selected.
+    bool isEditMode() const;
 
+    // --- Finished shares -----------------------------------------------------
     // Handler of the send-finished notification: asks for the interstitial 2.0 s
     // later, hosted by the top screen (phones) or this screen (tablets).
     void showSplash();
@@ -84,170 +72,52 @@ public:
     int interstitialRequests() const { return m_interstitialRequests; }
     kit::ScreenController* lastInterstitialHost() const { return m_lastInterstitialHost; }
 
+    // --- Rotation ------------------------------------------------------------
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;
     void willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation, double duration);
     void didReceiveMemoryWarning() {}
+    InterfaceOrientation interfaceOrientation() const { return m_interfaceOrientation; }
 
-    // Edit mode exactly while the take button is selected.
-    bool isEditMode() const;
-
-    // ------------------------------------------------------------------------
-    // Preview chain: setStillCamera and the chain's parts — edit/PreviewChain.cpp
-    // ------------------------------------------------------------------------
-    // Creates the camera source (see setCameraFactory), sets its orientation,
-    // configures the flash, connects it to cropFilter and starts it. With no
-    // camera, stillCamera stays empty and the preview waits for a photo.
-    void setStillCamera();
-    // Builds captureView and the chain in capture mode (called by setPreviewBar).
-    void buildPreviewChain();
-    // What setStillCamera asks for its camera; the default makes the back camera.
-    // Set before the view loads (start-up chooses the configured camera, tests
-    // a manual one).
-    using CameraFactory = std::function<std::shared_ptr<gpu::CameraSource>()>;
-    static void setCameraFactory(CameraFactory factory);
-    // Preview size in points (320 phones, 668 tablets) and crop region by device.
-    static QRectF previewFrame(int uiType);
-    static QRectF cropRegion(int uiType);
-
-    // ------------------------------------------------------------------------
-    // Light and filter controls — edit/LightControls.cpp
-    // ------------------------------------------------------------------------
-    void changeLightEffect(kit::Button* button);
-    void changeHue(kit::Slider* slider);
-    void changeOpacity(kit::Slider* slider);
-    void ResetLight();
-    void leftRotate();
-    void rightRotate();
-    void flipHorizontal();
-    void flipVertical();
-    void changePhotoFilter(kit::Button* button);
-
-    // ------------------------------------------------------------------------
-    // Light and filter consoles — edit/LightConsoles.cpp
-    // ------------------------------------------------------------------------
-    void setLightConsoleView_Phone();
-    void changeLightConsoleCatalog(kit::Button* tab);
-    void initEffectConsole();
-    void initHueConsole();
-    void initOpacityConsole();
-    void initFlipConsole();
-    void setFilterConsoleView_Phone();
-    void setLightConsoleView();
-    void setFilterConsoleView();
-
-    // ------------------------------------------------------------------------
-    // Capture and import, crop delegate role — edit/Capture.cpp
-    // ------------------------------------------------------------------------
-    void btnTakeClicked(kit::Button* button);
-    void btnAlbumClicked(kit::Button* button);
-    void imagePickerController(kit::PhotoPicker* picker, const QImage& image);
-    void imagePickerControllerDidCancel(kit::PhotoPicker* picker);
-    void navigationController(kit::NavigationController* navigation, kit::ScreenController* controller,
-                              bool animated);
-    // The delegate operation above would hide the screen's own accessor.
-    using kit::ScreenController::navigationController;
-    void popoverControllerDidDismissPopover(kit::Popover* popover);
-    // The crop screen's delegate operations (its protocol is the crop screen's;
-    // the capture code binds it to these).
-    void cropControllerDidFinish(const QImage& image);
-    void cropControllerDidCancel();
-    void chooseImage(const QImage& image);
-    void cropCapturePhoto();
-    void turnToEditMode();
-    void turnToCaptureMode();
-
-    // The toolkit's delegate calls, bound to the operations above.
-    void didPick(kit::PhotoPicker* picker, const QImage& image, const QString& path) override
-    {
-        lastPickedPath = path;
-        imagePickerController(picker, image);
-    }
-    // A picked file that could not be decoded (or is over the pixel limit).
-    void didFailToPick(kit::PhotoPicker* picker, const QString& path, const QString& message) override;
-
-    // Desktop imports, the same path as a pick: an image file dropped on the window
-    // or given on the command line. False when it cannot be taken now (a picker or
-    // crop screen is already open).
+    // --- Desktop imports (handed to the capture flow) ------------------------
     bool openPhotoFile(const QString& path);
-    // Lets the window take image files dropped on it.
     void acceptPhotoDrops(class QWidget* window);
-    // "This photo can't be opened." with the file's name; nothing else changes.
-    void showPhotoError(const QString& path);
-    // A capture that delivered no image: alert, then back to capture mode.
-    void captureFailed();
-    // The square of a camera still (tablet: the d x d block, bottom-right when
-    // bottomRight; phone: the centred square), at scale 1.
-    static QImage squareOfStill(const QImage& still, int uiType, bool bottomRight);
-    // The phone's share screen, pushed by the take button in edit mode; until a
-    // real one is set, a screen with a title and a back button.
-    using ShareScreenFactory = std::function<std::shared_ptr<kit::ScreenController>(ViewController*)>;
-    static void setShareScreenFactory(ShareScreenFactory factory);
-    // Asked for the advertisements each time a photo enters edit mode, with the
-    // host screen (this screen on tablets, the navigation stack's top on phones).
-    using FetchAdHook = std::function<void(kit::ScreenController* host)>;
-    static void setFetchAdHook(FetchAdHook hook);
 
-    QString lastPickedPath;
-    // True from the take button until the still has been handled.
-    bool capturing = false;
-    // True while a dropped or named file is being opened.
-    bool importing = false;
-    // Whether the camera's stills in landscape-left are turned half a turn from
-    // its preview frames, as a tablet's back camera's are: the photo is then the
-    // bottom-right square. Desktop cameras give the same frames in both landscape
-    // orientations, so by default the top-left square, the one the preview shows,
-    // is taken in both.
-    bool stillsTurnedInLandscapeLeft = false;
-    void didCancel(kit::PhotoPicker* picker) override { imagePickerControllerDidCancel(picker); }
+    // --- Delegate roles ------------------------------------------------------
+    void didPick(kit::PhotoPicker* picker, const QImage& image, const QString& path) override;
+    void didFailToPick(kit::PhotoPicker* picker, const QString& path, const QString& message) override;
+    void didCancel(kit::PhotoPicker* picker) override;
     void willShowController(kit::NavigationController* navigation, kit::ScreenController* controller,
-                            bool animated) override
-    {
-        navigationController(navigation, controller, animated);
-    }
-    void didDismiss(kit::Popover* p) override { popoverControllerDidDismissPopover(p); }
+                            bool animated) override;
+    void didDismiss(kit::Popover* popover) override;
 
-    // ------------------------------------------------------------------------
-    // Fields (the preview chain's are set up by edit/PreviewChain.cpp)
-    // ------------------------------------------------------------------------
-    ImageInfo imageInfo;
+    // --- The concerns and the screen's own views -----------------------------
+    // Each concern exists from construction, its views once the view has loaded;
+    // the consoles, which are views, are made with them.
+    PreviewChain& preview() const { return *m_preview; }
+    LightControls& lightControls() const { return *m_lightControls; }
+    LightConsoles& lightConsoles() const { return *m_lightConsoles; }
+    CaptureFlow& capture() const { return *m_capture; }
 
-    PreviewView* captureView = nullptr;
-    kit::TapGestureRecognizer* previewTap = nullptr; // the preview's single tap (captions)
-    std::shared_ptr<gpu::CameraSource> stillCamera;
-    std::shared_ptr<gpu::StillImageSource> lightPicture;
-    std::shared_ptr<gpu::ScreenBlendStage> blendFilter;
-    std::shared_ptr<PhotoLookupFilter> photoFilter;
-    std::shared_ptr<LightHueFilter> lightFilter;
-    std::shared_ptr<gpu::CropStage> cropFilter;
-    std::shared_ptr<gpu::StillImageSource> photoPicture; // edit mode only
-    QImage lastLight;
+    kit::View* captureBar() const { return m_captureBar; }
+    kit::View* modeBar() const { return m_modeBar; } // tablets: the bar holding the tabs
+    kit::View* activeBG() const { return m_activeBG; } // tablets: highlight under the selected tab
+    kit::Button* btnLight() const { return m_btnLight; }
+    kit::Button* btnFilter() const { return m_btnFilter; }
+    kit::Button* btnText() const { return m_btnText; }
+    kit::Button* btnShare() const { return m_btnShare; } // tablets only
+    // The text and share consoles. Until their own code exists, each is a panel
+    // saying what is coming, built the first time its mode is chosen.
+    kit::View* textConsoleView() const { return m_textConsoleView; }
+    kit::View* shareConsoleView() const { return m_shareConsoleView; }
 
-    kit::View* activeBG = nullptr; // tablet: highlight under the selected tab
-    kit::Button* btnLight = nullptr;
-    kit::Button* btnFilter = nullptr;
-    kit::Button* btnText = nullptr;
-    kit::Button* btnShare = nullptr; // tablets only
-    kit::View* captureBar = nullptr;
-    kit::View* modeBar = nullptr; // tablet: the bar holding the tabs
-    kit::View* lightConsoleView = nullptr;
-    kit::View* filterConsoleView = nullptr;
-    kit::View* textConsoleView = nullptr;
-    kit::View* shareConsoleView = nullptr;
-    kit::Button* btnLastLight = nullptr;
-    kit::Button* btnLastFilter = nullptr;
-    kit::Label* lblLastFilter = nullptr;
-    kit::Button* btnTake = nullptr;
-    QImage lastImage;
-    std::unique_ptr<kit::Popover> popover; // tablet photo picker while open
+    int uiType() const { return m_uiType; }
+    bool iOS7() const { return m_iOS7; }
 
-    QFont lastFont;
-    int lastShadow = 2;
-    bool needReloadRecentFonts = false;
-    bool fontPreview = false;
-
-    int uiType = 0;
-    bool iOS7 = true;
-    InterfaceOrientation interfaceOrientation = InterfaceOrientation::Portrait;
+    // The text console's starting state, kept here until that console exists.
+    const QFont& lastFont() const { return m_lastFont; }
+    int lastShadow() const { return m_lastShadow; }
+    bool needReloadRecentFonts() const { return m_needReloadRecentFonts; }
+    bool fontPreview() const { return m_fontPreview; }
 
 private:
     enum class Console { Light, Filter, Text, Share };
@@ -255,7 +125,34 @@ private:
     void selectTab(Console console);
     kit::View* consoleView(Console console) const;
     void buildConsoleIfNeeded(Console console);
+    kit::View* comingSoonConsole(const char* text);
     void showOnly(Console console);
+
+    // The device class, fixed when the screen is made.
+    int m_uiType = 0;
+    bool m_tablet = false;
+    bool m_iOS7 = true;
+    InterfaceOrientation m_interfaceOrientation = InterfaceOrientation::Portrait;
+
+    std::unique_ptr<PreviewChain> m_preview;
+    std::unique_ptr<LightControls> m_lightControls;
+    std::unique_ptr<LightConsoles> m_lightConsoles;
+    std::unique_ptr<CaptureFlow> m_capture;
+
+    kit::View* m_captureBar = nullptr;
+    kit::View* m_modeBar = nullptr;
+    kit::View* m_activeBG = nullptr;
+    kit::Button* m_btnLight = nullptr;
+    kit::Button* m_btnFilter = nullptr;
+    kit::Button* m_btnText = nullptr;
+    kit::Button* m_btnShare = nullptr;
+    kit::View* m_textConsoleView = nullptr;
+    kit::View* m_shareConsoleView = nullptr;
+
+    QFont m_lastFont;
+    int m_lastShadow = 2;
+    bool m_needReloadRecentFonts = false;
+    bool m_fontPreview = false;
 
     int m_interstitialRequests = 0;
     QPointer<kit::ScreenController> m_lastInterstitialHost;

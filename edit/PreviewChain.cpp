@@ -1,33 +1,62 @@
-// The live preview chain of the main screen: camera -> crop -> photo filter and
-// light picture -> light stage, both into the screen blend shown by the preview.
-#include "app/ViewController.h"
+#include "edit/PreviewChain.h"
 
 #include "edit/ImageFilter.h"
 #include "edit/ResourceImage.h"
 #include "platform/camera/CameraFactory.h"
+#include "platform/kit/Device.h"
 #include "platform/kit/GestureRecognizer.h"
+#include "platform/kit/Localization.h"
 
 namespace {
 
-ViewController::CameraFactory& cameraFactory()
+PreviewChain::CameraFactory& cameraFactory()
 {
-    static ViewController::CameraFactory factory;
+    static PreviewChain::CameraFactory factory;
     return factory;
+}
+
+// What the preview says while it has neither a camera nor a photo to show.
+QString noCameraText()
+{
+    return kit::localized("No camera. Choose a photo with the album button.");
 }
 
 } // namespace
 
-void ViewController::setCameraFactory(CameraFactory factory)
+gpu::Orientation cameraOrientation(InterfaceOrientation orientation)
+{
+    switch (orientation) {
+    case InterfaceOrientation::Portrait:
+        return gpu::Orientation::Portrait;
+    case InterfaceOrientation::PortraitUpsideDown:
+        return gpu::Orientation::PortraitUpsideDown;
+    case InterfaceOrientation::LandscapeRight:
+        return gpu::Orientation::LandscapeRight;
+    case InterfaceOrientation::LandscapeLeft:
+        return gpu::Orientation::LandscapeLeft;
+    }
+    return gpu::Orientation::Portrait;
+}
+
+PreviewChain::PreviewChain() : m_uiType(kit::Device::uiType()) {}
+
+PreviewChain::~PreviewChain()
+{
+    if (m_stillCamera)
+        m_stillCamera->stop();
+}
+
+void PreviewChain::setCameraFactory(CameraFactory factory)
 {
     cameraFactory() = std::move(factory);
 }
 
-QRectF ViewController::previewFrame(int uiType)
+QRectF PreviewChain::previewFrame(int uiType)
 {
     return uiType == 2 ? QRectF(0, 0, 668, 668) : QRectF(0, 0, 320, 320);
 }
 
-QRectF ViewController::cropRegion(int uiType)
+QRectF PreviewChain::cropRegion(int uiType)
 {
     // Phones get portrait 3:4 frames: the middle square. Tablets get landscape
     // 4:3 frames: the square at the top-left corner (167/256 of the width,
@@ -37,52 +66,125 @@ QRectF ViewController::cropRegion(int uiType)
     return QRectF(0.0, 0.125, 1.0, 0.75);
 }
 
-void ViewController::buildPreviewChain()
+void PreviewChain::buildPreviewChain(kit::View* screen, InterfaceOrientation orientation)
 {
-    captureView = new PreviewView(previewFrame(uiType));
-    view()->addSubview(captureView);
+    m_orientation = orientation;
+    const int uiType = m_uiType;
+    m_captureView = new PreviewView(previewFrame(uiType));
+    screen->addSubview(m_captureView);
     // The preview's single tap selects and deselects captions; its handler comes
     // with the captions.
-    previewTap = new kit::TapGestureRecognizer();
-    captureView->addGestureRecognizer(previewTap);
+    m_previewTap = new kit::TapGestureRecognizer();
+    m_captureView->addGestureRecognizer(m_previewTap);
 
-    photoFilter = PhotoLookupFilter::initWithIndex(0);
-    lightFilter = LightHueFilter::create();
-    cropFilter = std::make_shared<gpu::CropStage>(cropRegion(uiType));
-    cropFilter->addTarget(photoFilter);
+    m_photoFilter = PhotoLookupFilter::initWithIndex(0);
+    m_lightFilter = LightHueFilter::create();
+    m_cropFilter = std::make_shared<gpu::CropStage>(cropRegion(uiType));
+    m_cropFilter->addTarget(m_photoFilter);
 
-    lastLight = ImageFilter::resizeHD(resourceImage(QStringLiteral("Rays1.jpg")), captureView->bounds().size());
-    lightPicture = gpu::StillImageSource::create(lastLight);
-    lightPicture->addTarget(lightFilter);
+    m_lastLight = ImageFilter::resizeHD(resourceImage(QStringLiteral("Rays1.jpg")), m_captureView->bounds().size());
+    m_lightPicture = gpu::StillImageSource::create(m_lastLight);
+    m_lightPicture->addTarget(m_lightFilter);
 
-    blendFilter = std::make_shared<gpu::ScreenBlendStage>();
-    lightFilter->addTarget(blendFilter); // input 0: the light path
-    photoFilter->addTarget(blendFilter); // input 1: the photo path
-    blendFilter->addTarget(captureView->sink());
+    m_blendFilter = std::make_shared<gpu::ScreenBlendStage>();
+    m_lightFilter->addTarget(m_blendFilter); // input 0: the light path
+    m_photoFilter->addTarget(m_blendFilter); // input 1: the photo path
+    m_blendFilter->addTarget(m_captureView->sink());
 
     setStillCamera();
-    lightPicture->processImage();
+    m_lightPicture->processImage();
 }
 
-void ViewController::setStillCamera()
+void PreviewChain::setStillCamera()
 {
     const CameraFactory& factory = cameraFactory();
-    stillCamera = factory ? factory() : camera::createBackCamera();
-    if (!stillCamera)
+    m_stillCamera = factory ? factory() : camera::createBackCamera();
+    if (!m_stillCamera) {
+        if (m_captureView && !m_photoPicture)
+            m_captureView->setShowsFrames(false, noCameraText());
         return;
-    stillCamera->setOutputOrientation(cameraOrientation(interfaceOrientation));
-    stillCamera->lockForConfiguration();
-    if (stillCamera->hasFlash())
-        stillCamera->setFlashMode(gpu::FlashMode::Auto);
-    stillCamera->unlockForConfiguration();
-    stillCamera->addTarget(cropFilter);
-    stillCamera->start();
+    }
+    m_stillCamera->setOutputOrientation(cameraOrientation(m_orientation));
+    m_stillCamera->lockForConfiguration();
+    if (m_stillCamera->hasFlash())
+        m_stillCamera->setFlashMode(gpu::FlashMode::Auto);
+    m_stillCamera->unlockForConfiguration();
+    m_stillCamera->addTarget(m_cropFilter);
+    m_stillCamera->start();
 }
 
-void ViewController::willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation, double duration)
+void PreviewChain::setOrientation(InterfaceOrientation orientation)
 {
-    Q_UNUSED(duration);
-    interfaceOrientation = orientation;
-    if (stillCamera)
-        stillCamera->setOutputOrientation(cameraOrientation(orientation));
+    m_orientation = orientation;
+    if (m_stillCamera)
+        m_stillCamera->setOutputOrientation(cameraOrientation(orientation));
+}
+
+void PreviewChain::replaceLightSource()
+{
+    if (m_lightPicture && m_lightFilter)
+        m_lightPicture->removeTarget(m_lightFilter);
+    m_lightPicture = gpu::StillImageSource::create(m_lastLight);
+    if (m_lightFilter)
+        m_lightPicture->addTarget(m_lightFilter);
+    m_lightPicture->processImage();
+}
+
+void PreviewChain::submitPhoto()
+{
+    if (!m_photoPicture)
+        return;
+    m_photoPicture->processImage();
+    if (m_photoFilter)
+        m_photoFilter->processImage();
+}
+
+void PreviewChain::submitStills()
+{
+    if (!m_photoPicture)
+        return;
+    if (m_lightPicture)
+        m_lightPicture->processImage();
+    m_photoPicture->processImage();
+}
+
+void PreviewChain::showPhoto(const QImage& photo)
+{
+    if (photo.isNull() || !m_captureView || !m_photoFilter)
+        return;
+    if (m_photoPicture)
+        m_photoPicture->removeAllTargets();
+    m_photoPicture = gpu::StillImageSource::create(ImageFilter::resizeHD(photo, m_captureView->bounds().size()));
+    m_imageInfo.setImage(photo);
+    m_captureView->setShowsFrames(true);
+
+    m_photoPicture->addTarget(m_photoFilter);
+    m_photoPicture->processImage();
+    if (m_lightPicture)
+        m_lightPicture->processImage();
+    m_photoFilter->processImage();
+}
+
+void PreviewChain::showCamera()
+{
+    if (m_photoPicture) {
+        m_photoPicture->removeAllTargets();
+        m_photoPicture.reset();
+    }
+    if (m_stillCamera) {
+        m_stillCamera->addTarget(m_cropFilter);
+        m_stillCamera->resume();
+        m_stillCamera->start();
+    } else if (m_captureView) {
+        m_captureView->setShowsFrames(false, noCameraText());
+    }
+}
+
+void PreviewChain::stopCamera()
+{
+    if (!m_stillCamera)
+        return;
+    m_stillCamera->pause();
+    m_stillCamera->removeTarget(m_cropFilter);
+    m_stillCamera->stop();
 }

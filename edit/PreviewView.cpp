@@ -1,5 +1,6 @@
 #include "edit/PreviewView.h"
 
+#include <QFont>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
@@ -39,12 +40,23 @@ std::shared_ptr<gpu::PreviewSink> PreviewView::sink() const
 
 void PreviewView::presentFrame(const QImage& frame)
 {
+    if (!m_showsFrames)
+        return;
     m_frame = frame;
     ++m_framesReceived;
     if (m_observer)
         m_observer(m_frame);
     if (!repaintNow())
         setNeedsDisplay();
+}
+
+void PreviewView::setShowsFrames(bool shows, const QString& placeholder)
+{
+    m_showsFrames = shows;
+    m_placeholder = shows ? QString() : placeholder;
+    if (!shows)
+        m_frame = QImage();
+    setNeedsDisplay();
 }
 
 bool PreviewView::repaintNow()
@@ -108,6 +120,13 @@ void PreviewView::draw(QPainter* painter, const QRectF& bounds)
     const QRectF target = m_frame.isNull() ? QRectF() : frameRect(m_frame.size());
     if (target.isEmpty()) {
         painter->fillRect(bounds, Qt::black);
+        if (!m_placeholder.isEmpty()) {
+            QFont font(QStringLiteral("Helvetica"));
+            font.setPixelSize(15);
+            painter->setFont(font);
+            painter->setPen(QColor(190, 190, 190));
+            painter->drawText(bounds.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, m_placeholder);
+        }
         return;
     }
     // Letterbox bars, when the frame is not of the view's shape.

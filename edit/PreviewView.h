@@ -46,8 +46,15 @@ public:
     // pixel, each covers that pixel only in part.
     bool paintsOpaqueBounds() const override;
 
-    // Main thread: takes a finished frame.
+    // Main thread: takes a finished frame (dropped while frames are not shown).
     void presentFrame(const QImage& frame);
+
+    // Whether frames are shown. Turned off, the view drops its frame and any that
+    // arrive later (a render still on its way from a source that was taken out)
+    // and shows black with `placeholder`, if any, in its middle.
+    void setShowsFrames(bool shows, const QString& placeholder = QString());
+    bool showsFrames() const { return m_showsFrames; }
+    QString placeholder() const { return m_placeholder; }
 
 private:
     // Repaints the view's part of the window now; false when it is not shown.
@@ -58,6 +65,8 @@ private:
     QImage m_frame;
     int m_framesReceived = 0;
     int m_framesPainted = 0;
+    bool m_showsFrames = true;
+    QString m_placeholder;
     std::function<void(const QImage&)> m_observer;
     std::function<void()> m_paintObserver;
 };

@@ -52,7 +52,7 @@ struct PreviewScreen : screenharness::ShownMainScreen {
     // loop: spinning here would take one of the two cores from the renderer.
     bool waitForPaint(int framesBefore, int paintedBefore)
     {
-        PreviewView* preview = controller->captureView;
+        PreviewView* preview = controller->preview().captureView();
         // Wakes the wait now and then, so a frame that never comes ends it.
         QTimer tick;
         tick.start(100);
@@ -67,13 +67,13 @@ struct PreviewScreen : screenharness::ShownMainScreen {
 
     void enterEditMode()
     {
-        controller->lastImage = picture(2000, 2000);
-        controller->btnTake->setSelected(true);
-        if (controller->stillCamera) {
-            controller->stillCamera->removeTarget(controller->cropFilter);
-            controller->stillCamera->stop();
+        controller->capture().setLastImage(picture(2000, 2000));
+        controller->capture().btnTake()->setSelected(true);
+        if (controller->preview().stillCamera()) {
+            controller->preview().stillCamera()->removeTarget(controller->preview().cropFilter());
+            controller->preview().stillCamera()->stop();
         }
-        controller->turnToEditMode();
+        controller->capture().turnToEditMode();
         settle();
     }
 
@@ -101,8 +101,8 @@ struct PreviewScreen : screenharness::ShownMainScreen {
 
     void watch(Split& split)
     {
-        controller->captureView->setFrameObserver([&split](const QImage&) { split.presented = Split::Clock::now(); });
-        controller->captureView->setPaintObserver([&split] { split.painted = Split::Clock::now(); });
+        controller->preview().captureView()->setFrameObserver([&split](const QImage&) { split.presented = Split::Clock::now(); });
+        controller->preview().captureView()->setPaintObserver([&split] { split.painted = Split::Clock::now(); });
     }
 
     QImage frame;
@@ -121,8 +121,8 @@ void BM_CameraFrameToScreen(benchmark::State& state)
     PreviewScreen::Split split;
     screen.watch(split);
     for (auto _ : state) {
-        const int frames = screen.controller->captureView->framesReceived();
-        const int painted = screen.controller->captureView->framesPainted();
+        const int frames = screen.controller->preview().captureView()->framesReceived();
+        const int painted = screen.controller->preview().captureView()->framesPainted();
         split.submit();
         screen.camera->pushFrame(screen.frame);
         if (!screen.waitForPaint(frames, painted))
@@ -130,7 +130,7 @@ void BM_CameraFrameToScreen(benchmark::State& state)
         split.add();
     }
     split.report(state);
-    state.counters["side_px"] = screen.controller->captureView->currentFrame().width();
+    state.counters["side_px"] = screen.controller->preview().captureView()->currentFrame().width();
 }
 BENCHMARK(BM_CameraFrameToScreen)
     ->Args({1, 0})
@@ -150,8 +150,8 @@ void measureEditRefresh(benchmark::State& state, Change change)
     PreviewScreen::Split split;
     screen.watch(split);
     for (auto _ : state) {
-        const int frames = screen.controller->captureView->framesReceived();
-        const int painted = screen.controller->captureView->framesPainted();
+        const int frames = screen.controller->preview().captureView()->framesReceived();
+        const int painted = screen.controller->preview().captureView()->framesPainted();
         split.submit();
         change(*screen.controller);
         if (!screen.waitForPaint(frames, painted))
@@ -159,7 +159,7 @@ void measureEditRefresh(benchmark::State& state, Change change)
         split.add();
     }
     split.report(state);
-    state.counters["side_px"] = screen.controller->captureView->currentFrame().width();
+    state.counters["side_px"] = screen.controller->preview().captureView()->currentFrame().width();
 }
 
 // The hue change's refresh sequence (light, photo, table).
@@ -168,10 +168,10 @@ void BM_EditRefreshToScreen(benchmark::State& state)
     float hue = 0.5f;
     measureEditRefresh(state, [&hue](ViewController& c) {
         hue = hue > 1.5f ? 0.5f : hue + 0.01f;
-        c.lightFilter->setHue(hue);
-        c.lightPicture->processImage();
-        c.photoPicture->processImage();
-        c.photoFilter->processImage();
+        c.preview().lightFilter()->setHue(hue);
+        c.preview().lightPicture()->processImage();
+        c.preview().photoPicture()->processImage();
+        c.preview().photoFilter()->processImage();
     });
 }
 BENCHMARK(BM_EditRefreshToScreen)->Arg(1)->Arg(0)->ArgName("tablet")->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -188,11 +188,11 @@ void BM_EditFilterChangeToScreen(benchmark::State& state)
     measureEditRefresh(state, [&](ViewController& c) {
         filter = filter % 20 + 1; // every filter in turn
         const auto start = std::chrono::steady_clock::now();
-        c.photoFilter->changeFilter(filter);
+        c.preview().photoFilter()->changeFilter(filter);
         loading += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ++changes;
-        c.lightPicture->processImage();
-        c.photoPicture->processImage();
+        c.preview().lightPicture()->processImage();
+        c.preview().photoPicture()->processImage();
     });
     state.counters["table_load_ms"] = loading / std::max(1, changes);
 }
@@ -206,9 +206,9 @@ void BM_PresentToScreen(benchmark::State& state)
     // In the format the pipeline hands to the preview (the window's own).
     const QImage finished = picture(side, side).convertToFormat(QImage::Format_RGB32);
     for (auto _ : state) {
-        const int frames = screen.controller->captureView->framesReceived();
-        const int painted = screen.controller->captureView->framesPainted();
-        screen.controller->captureView->presentFrame(finished);
+        const int frames = screen.controller->preview().captureView()->framesReceived();
+        const int painted = screen.controller->preview().captureView()->framesPainted();
+        screen.controller->preview().captureView()->presentFrame(finished);
         if (!screen.waitForPaint(frames, painted))
             state.SkipWithError("no frame reached the screen");
     }
@@ -223,8 +223,8 @@ void BM_HueDragBurst(benchmark::State& state)
     useTwoCores();
     PreviewScreen screen(state.range(0) != 0);
     screen.enterEditMode();
-    auto* slider = qobject_cast<kit::Slider*>(screen.controller->lightConsoleView
-                                                  ? screen.controller->lightConsoleView->viewWithTag(33)
+    auto* slider = qobject_cast<kit::Slider*>(screen.controller->lightConsoles().lightConsoleView()
+                                                  ? screen.controller->lightConsoles().lightConsoleView()->viewWithTag(33)
                                                   : nullptr);
     if (!slider) {
         state.SkipWithError("no hue slider on this console page");
@@ -235,20 +235,20 @@ void BM_HueDragBurst(benchmark::State& state)
     double bursts = 0;
     float value = 50;
     for (auto _ : state) {
-        const int before = screen.controller->blendFilter->renderCount();
-        const int frames = screen.controller->captureView->framesReceived();
-        const int painted = screen.controller->captureView->framesPainted();
+        const int before = screen.controller->preview().blendFilter()->renderCount();
+        const int frames = screen.controller->preview().captureView()->framesReceived();
+        const int painted = screen.controller->preview().captureView()->framesPainted();
         for (int i = 0; i < kMoves; ++i) {
             value = value >= 100 ? 0 : value + 1;
             slider->setValue(value);
-            screen.controller->changeHue(slider);
+            screen.controller->lightControls().changeHue(slider);
         }
         gpu::Pipeline::shared().waitUntilIdle(); // the last state is rendered...
         if (!screen.waitForPaint(frames, painted)) // ...and drawn
             state.SkipWithError("no frame reached the screen");
-        renders += screen.controller->blendFilter->renderCount() - before;
+        renders += screen.controller->preview().blendFilter()->renderCount() - before;
         bursts += 1;
-        if (std::abs(screen.controller->lightFilter->hue() - value / 50.0f) > 1e-6f)
+        if (std::abs(screen.controller->preview().lightFilter()->hue() - value / 50.0f) > 1e-6f)
             state.SkipWithError("the last hue is not the one applied");
     }
     state.counters["renders_per_30_moves"] = renders / std::max(1.0, bursts);

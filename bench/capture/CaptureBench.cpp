@@ -5,7 +5,7 @@
 // drawn first. The hand-overs run on the test clock, so they cost no waiting, but
 // the indicator is still shown and drawn. Run on two cores with run-2-cores.sh.
 #include "app/ViewController.h"
-#include "edit/CropController.h"
+#include "edit/capture/CropController.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/kit/RunLoop.h"
 #include "platform/kit/controls/Button.h"
@@ -50,7 +50,7 @@ struct CaptureScreen : WithTestClock, screenharness::ShownMainScreen
     // a frame after `framesBefore` and drawn it.
     void waitForEditModePreview(int framesBefore, int paintedBefore)
     {
-        PreviewView* preview = controller->captureView;
+        PreviewView* preview = controller->preview().captureView();
         while (preview->framesReceived() <= framesBefore || preview->framesPainted() <= paintedBefore) {
             clock.advance(0.011);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -59,7 +59,7 @@ struct CaptureScreen : WithTestClock, screenharness::ShownMainScreen
 
     void backToCaptureMode()
     {
-        controller->turnToCaptureMode();
+        controller->capture().turnToCaptureMode();
         settle();
     }
 };
@@ -72,9 +72,9 @@ void BM_TakeToEditModePreview(benchmark::State& state)
     CaptureScreen screen(tablet ? "tablet" : "phone");
     screen.camera->setStill(tablet ? photo(4000, 3000) : photo(3000, 4000));
     for (auto _ : state) {
-        const int frames = screen.controller->captureView->framesReceived();
-        const int painted = screen.controller->captureView->framesPainted();
-        screen.controller->btnTakeClicked(screen.controller->btnTake);
+        const int frames = screen.controller->preview().captureView()->framesReceived();
+        const int painted = screen.controller->preview().captureView()->framesPainted();
+        screen.controller->capture().btnTakeClicked(screen.controller->capture().btnTake());
         screen.waitForEditModePreview(frames, painted);
         state.PauseTiming();
         if (!screen.controller->isEditMode())
@@ -101,13 +101,13 @@ void BM_PickToEditModePreview(benchmark::State& state)
     CaptureScreen screen(tablet ? "tablet" : "phone");
     struct Forward : CropControllerDelegate {
         ViewController* controller;
-        void cropControllerDidFinish(const QImage& image) override { controller->cropControllerDidFinish(image); }
+        void cropControllerDidFinish(const QImage& image) override { controller->capture().cropControllerDidFinish(image); }
     };
     auto forward = std::make_shared<Forward>();
     forward->controller = screen.controller.get();
     for (auto _ : state) {
-        const int frames = screen.controller->captureView->framesReceived();
-        const int painted = screen.controller->captureView->framesPainted();
+        const int frames = screen.controller->preview().captureView()->framesReceived();
+        const int painted = screen.controller->preview().captureView()->framesPainted();
         imageio::DecodedImage decoded = imageio::decodeFile(path);
         auto crop = std::make_shared<CropController>(decoded.image, forward);
         decoded.image = QImage();

@@ -1,5 +1,5 @@
 // The standard controls' builders, the WeChat check and the tip indicator.
-#include "app/Helper.h"
+#include "edit/Helper.h"
 #include "app/TipIndicator.h"
 
 #include "platform/kit/Animation.h"

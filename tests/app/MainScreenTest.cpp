@@ -46,13 +46,13 @@ TEST_F(MainScreenTest, DeviceClassAndTextPathAreChosenAtCreation)
         SCOPED_TRACE(c.device);
         apptest::useDevice(QString::fromLatin1(c.device), 1.0, c.version);
         ViewController controller;
-        EXPECT_EQ(controller.uiType, c.uiType);
-        EXPECT_EQ(controller.iOS7, c.iOS7);
-        EXPECT_EQ(controller.lastFont.family(), QStringLiteral("GillSans-Light"));
-        EXPECT_EQ(controller.lastFont.pixelSize(), 36);
-        EXPECT_EQ(controller.lastShadow, 2);
-        EXPECT_FALSE(controller.needReloadRecentFonts);
-        EXPECT_FALSE(controller.fontPreview);
+        EXPECT_EQ(controller.uiType(), c.uiType);
+        EXPECT_EQ(controller.iOS7(), c.iOS7);
+        EXPECT_EQ(controller.lastFont().family(), QStringLiteral("GillSans-Light"));
+        EXPECT_EQ(controller.lastFont().pixelSize(), 36);
+        EXPECT_EQ(controller.lastShadow(), 2);
+        EXPECT_FALSE(controller.needReloadRecentFonts());
+        EXPECT_FALSE(controller.fontPreview());
         EXPECT_FALSE(controller.isViewLoaded()); // nothing is built before the view is asked for
     }
 }
@@ -78,45 +78,45 @@ TEST_F(MainScreenTest, ScreenIsLaidOutByDeviceClass)
         auto screen = makeScreen(QString::fromLatin1(c.device));
         ViewController& vc = *screen.controller;
         EXPECT_EQ(vc.view()->backgroundColor(), QColor(Qt::white));
-        ASSERT_TRUE(vc.captureView);
-        EXPECT_EQ(vc.captureView->frame(), c.preview);
-        EXPECT_EQ(vc.captureView->superview(), vc.view());
-        ASSERT_TRUE(vc.captureBar);
-        EXPECT_EQ(vc.captureBar->frame(), c.bar);
-        EXPECT_EQ(vc.captureBar->backgroundColor(), opaqueGrey(c.barGrey));
+        ASSERT_TRUE(vc.preview().captureView());
+        EXPECT_EQ(vc.preview().captureView()->frame(), c.preview);
+        EXPECT_EQ(vc.preview().captureView()->superview(), vc.view());
+        ASSERT_TRUE(vc.captureBar());
+        EXPECT_EQ(vc.captureBar()->frame(), c.bar);
+        EXPECT_EQ(vc.captureBar()->backgroundColor(), opaqueGrey(c.barGrey));
 
-        auto* album = qobject_cast<kit::Button*>(vc.captureBar->viewWithTag(10));
+        auto* album = qobject_cast<kit::Button*>(vc.captureBar()->viewWithTag(10));
         ASSERT_TRUE(album);
         EXPECT_EQ(album->frame(), c.album);
-        ASSERT_TRUE(vc.btnTake);
-        EXPECT_EQ(vc.btnTake->superview(), vc.captureBar);
-        EXPECT_EQ(vc.btnTake->frame(), c.take);
-        EXPECT_FALSE(vc.btnTake->isSelected()); // capture mode
+        ASSERT_TRUE(vc.capture().btnTake());
+        EXPECT_EQ(vc.capture().btnTake()->superview(), vc.captureBar());
+        EXPECT_EQ(vc.capture().btnTake()->frame(), c.take);
+        EXPECT_FALSE(vc.capture().btnTake()->isSelected()); // capture mode
         EXPECT_FALSE(vc.isEditMode());
         EXPECT_EQ(album->targetCount(kit::TouchUpInside), 1);
-        EXPECT_EQ(vc.btnTake->targetCount(kit::TouchUpInside), 1);
+        EXPECT_EQ(vc.capture().btnTake()->targetCount(kit::TouchUpInside), 1);
 
         // Only the light console is built at load; it is shown and its button selected.
-        ASSERT_TRUE(vc.lightConsoleView);
-        EXPECT_EQ(vc.lightConsoleView->alpha(), 1.0);
-        EXPECT_FALSE(vc.filterConsoleView);
-        EXPECT_FALSE(vc.textConsoleView);
-        EXPECT_FALSE(vc.shareConsoleView);
-        ASSERT_TRUE(vc.btnLight);
-        EXPECT_TRUE(vc.btnLight->isSelected());
+        ASSERT_TRUE(vc.lightConsoles().lightConsoleView());
+        EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 1.0);
+        EXPECT_FALSE(vc.lightConsoles().filterConsoleView());
+        EXPECT_FALSE(vc.textConsoleView());
+        EXPECT_FALSE(vc.shareConsoleView());
+        ASSERT_TRUE(vc.btnLight());
+        EXPECT_TRUE(vc.btnLight()->isSelected());
 
-        if (vc.uiType == 2) {
-            ASSERT_TRUE(vc.modeBar);
-            EXPECT_EQ(vc.modeBar->frame(), QRectF(668, 718, 356, 50));
-            EXPECT_EQ(vc.modeBar->backgroundColor(), opaqueGrey(0.892157));
-            ASSERT_TRUE(vc.activeBG);
-            EXPECT_EQ(vc.activeBG->frame(), QRectF(0, 0, 89, 50));
-            EXPECT_EQ(vc.activeBG->backgroundColor(), QColor::fromRgbF(0.16863f, 0.80784f, 0.937255f));
+        if (vc.uiType() == 2) {
+            ASSERT_TRUE(vc.modeBar());
+            EXPECT_EQ(vc.modeBar()->frame(), QRectF(668, 718, 356, 50));
+            EXPECT_EQ(vc.modeBar()->backgroundColor(), opaqueGrey(0.892157));
+            ASSERT_TRUE(vc.activeBG());
+            EXPECT_EQ(vc.activeBG()->frame(), QRectF(0, 0, 89, 50));
+            EXPECT_EQ(vc.activeBG()->backgroundColor(), QColor::fromRgbF(0.16863f, 0.80784f, 0.937255f));
             // The highlight lies beneath the four tabs.
-            const QList<kit::View*> order = vc.modeBar->subviews();
+            const QList<kit::View*> order = vc.modeBar()->subviews();
             ASSERT_EQ(order.size(), 5);
-            EXPECT_EQ(order.first(), vc.activeBG);
-            kit::Button* tabs[] = {vc.btnLight, vc.btnFilter, vc.btnText, vc.btnShare};
+            EXPECT_EQ(order.first(), vc.activeBG());
+            kit::Button* tabs[] = {vc.btnLight(), vc.btnFilter(), vc.btnText(), vc.btnShare()};
             for (int i = 0; i < 4; ++i) {
                 ASSERT_TRUE(tabs[i]);
                 EXPECT_EQ(tabs[i]->frame(), QRectF(89 * i, 0, 89, 50));
@@ -124,18 +124,18 @@ TEST_F(MainScreenTest, ScreenIsLaidOutByDeviceClass)
                 EXPECT_EQ(tabs[i]->alpha(), 1.0);
             }
         } else {
-            EXPECT_FALSE(vc.btnShare);
-            EXPECT_FALSE(vc.modeBar);
-            for (kit::Button* b : {vc.btnLight, vc.btnFilter, vc.btnText}) {
+            EXPECT_FALSE(vc.btnShare());
+            EXPECT_FALSE(vc.modeBar());
+            for (kit::Button* b : {vc.btnLight(), vc.btnFilter(), vc.btnText()}) {
                 ASSERT_TRUE(b);
-                EXPECT_EQ(b->superview(), vc.captureBar);
+                EXPECT_EQ(b->superview(), vc.captureBar());
                 EXPECT_EQ(b->frame(), c.modeHome);
             }
-            EXPECT_EQ(vc.btnLight->alpha(), 1.0);
-            EXPECT_EQ(vc.btnFilter->alpha(), 0.0);
-            EXPECT_EQ(vc.btnText->alpha(), 0.0);
-            EXPECT_FALSE(vc.btnFilter->isSelected());
-            EXPECT_FALSE(vc.btnText->isSelected());
+            EXPECT_EQ(vc.btnLight()->alpha(), 1.0);
+            EXPECT_EQ(vc.btnFilter()->alpha(), 0.0);
+            EXPECT_EQ(vc.btnText()->alpha(), 0.0);
+            EXPECT_FALSE(vc.btnFilter()->isSelected());
+            EXPECT_FALSE(vc.btnText()->isSelected());
         }
     }
 }
@@ -148,28 +148,28 @@ TEST_P(PhoneModeTest, TappingTheVisibleButtonAlternatesExpandedAndFolded)
 {
     auto screen = makeScreen(QString::fromLatin1(GetParam()));
     ViewController& vc = *screen.controller;
-    const QRectF home = vc.btnLight->frame();
+    const QRectF home = vc.btnLight()->frame();
 
     for (int round = 0; round < 2; ++round) {
         vc.btnLightClicked_Phone(); // expand
-        EXPECT_EQ(vc.btnLight->alpha(), 1.0);
-        EXPECT_EQ(vc.btnFilter->alpha(), 1.0);
-        EXPECT_EQ(vc.btnText->alpha(), 1.0);
-        EXPECT_EQ(vc.btnLight->frame(), home);
-        EXPECT_EQ(vc.btnFilter->frame(), home.translated(-41.5, 0));
-        EXPECT_EQ(vc.btnText->frame(), home.translated(41.5, 0));
-        EXPECT_TRUE(vc.btnLight->isSelected());
-        EXPECT_FALSE(vc.btnFilter->isSelected());
-        EXPECT_EQ(vc.lightConsoleView->alpha(), 1.0); // expanding changes no console
+        EXPECT_EQ(vc.btnLight()->alpha(), 1.0);
+        EXPECT_EQ(vc.btnFilter()->alpha(), 1.0);
+        EXPECT_EQ(vc.btnText()->alpha(), 1.0);
+        EXPECT_EQ(vc.btnLight()->frame(), home);
+        EXPECT_EQ(vc.btnFilter()->frame(), home.translated(-41.5, 0));
+        EXPECT_EQ(vc.btnText()->frame(), home.translated(41.5, 0));
+        EXPECT_TRUE(vc.btnLight()->isSelected());
+        EXPECT_FALSE(vc.btnFilter()->isSelected());
+        EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 1.0); // expanding changes no console
 
         vc.btnLightClicked_Phone(); // fold back
-        EXPECT_EQ(vc.btnLight->alpha(), 1.0);
-        EXPECT_EQ(vc.btnFilter->alpha(), 0.0);
-        EXPECT_EQ(vc.btnText->alpha(), 0.0);
-        for (kit::Button* b : {vc.btnLight, vc.btnFilter, vc.btnText})
+        EXPECT_EQ(vc.btnLight()->alpha(), 1.0);
+        EXPECT_EQ(vc.btnFilter()->alpha(), 0.0);
+        EXPECT_EQ(vc.btnText()->alpha(), 0.0);
+        for (kit::Button* b : {vc.btnLight(), vc.btnFilter(), vc.btnText()})
             EXPECT_EQ(b->frame(), home);
-        EXPECT_EQ(vc.lightConsoleView->alpha(), 1.0);
-        EXPECT_FALSE(vc.filterConsoleView); // never chosen, never built
+        EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 1.0);
+        EXPECT_FALSE(vc.lightConsoles().filterConsoleView()); // never chosen, never built
     }
 }
 
@@ -177,56 +177,56 @@ TEST_P(PhoneModeTest, FoldingOntoASideButtonBuildsAndShowsItsConsole)
 {
     auto screen = makeScreen(QString::fromLatin1(GetParam()));
     ViewController& vc = *screen.controller;
-    const QRectF home = vc.btnLight->frame();
+    const QRectF home = vc.btnLight()->frame();
 
     vc.btnLightClicked_Phone();
-    EXPECT_FALSE(vc.filterConsoleView); // not built by expanding
+    EXPECT_FALSE(vc.lightConsoles().filterConsoleView()); // not built by expanding
     vc.btnPhotoClicked_Phone();
-    ASSERT_TRUE(vc.filterConsoleView);
-    EXPECT_EQ(vc.filterConsoleView->alpha(), 1.0);
-    EXPECT_EQ(vc.lightConsoleView->alpha(), 0.0);
-    EXPECT_TRUE(vc.btnFilter->isSelected());
-    EXPECT_FALSE(vc.btnLight->isSelected());
-    EXPECT_EQ(vc.btnFilter->alpha(), 1.0);
-    EXPECT_EQ(vc.btnLight->alpha(), 0.0);
-    EXPECT_EQ(vc.btnText->alpha(), 0.0);
-    EXPECT_EQ(vc.btnFilter->frame(), home);
+    ASSERT_TRUE(vc.lightConsoles().filterConsoleView());
+    EXPECT_EQ(vc.lightConsoles().filterConsoleView()->alpha(), 1.0);
+    EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 0.0);
+    EXPECT_TRUE(vc.btnFilter()->isSelected());
+    EXPECT_FALSE(vc.btnLight()->isSelected());
+    EXPECT_EQ(vc.btnFilter()->alpha(), 1.0);
+    EXPECT_EQ(vc.btnLight()->alpha(), 0.0);
+    EXPECT_EQ(vc.btnText()->alpha(), 0.0);
+    EXPECT_EQ(vc.btnFilter()->frame(), home);
 
     // Expanding around the filter button: light left, text right.
     vc.btnPhotoClicked_Phone();
-    EXPECT_EQ(vc.btnLight->frame(), home.translated(-41.5, 0));
-    EXPECT_EQ(vc.btnFilter->frame(), home);
-    EXPECT_EQ(vc.btnText->frame(), home.translated(41.5, 0));
+    EXPECT_EQ(vc.btnLight()->frame(), home.translated(-41.5, 0));
+    EXPECT_EQ(vc.btnFilter()->frame(), home);
+    EXPECT_EQ(vc.btnText()->frame(), home.translated(41.5, 0));
 
     // The text console does not exist: folding onto text hides the others.
-    kit::View* filterConsole = vc.filterConsoleView;
+    kit::View* filterConsole = vc.lightConsoles().filterConsoleView();
     vc.btnTextClicked_Phone();
-    EXPECT_TRUE(vc.btnText->isSelected());
-    EXPECT_EQ(vc.filterConsoleView->alpha(), 0.0);
-    EXPECT_EQ(vc.lightConsoleView->alpha(), 0.0);
+    EXPECT_TRUE(vc.btnText()->isSelected());
+    EXPECT_EQ(vc.lightConsoles().filterConsoleView()->alpha(), 0.0);
+    EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 0.0);
 
     // Expanding around text: light left, filter right.
     vc.btnTextClicked_Phone();
-    EXPECT_EQ(vc.btnLight->frame(), home.translated(-41.5, 0));
-    EXPECT_EQ(vc.btnText->frame(), home);
-    EXPECT_EQ(vc.btnFilter->frame(), home.translated(41.5, 0));
+    EXPECT_EQ(vc.btnLight()->frame(), home.translated(-41.5, 0));
+    EXPECT_EQ(vc.btnText()->frame(), home);
+    EXPECT_EQ(vc.btnFilter()->frame(), home.translated(41.5, 0));
 
     // Back to the filter: the console built before is reused, not rebuilt.
     vc.btnPhotoClicked_Phone();
-    EXPECT_EQ(vc.filterConsoleView, filterConsole);
-    EXPECT_EQ(vc.filterConsoleView->alpha(), 1.0);
-    EXPECT_EQ(vc.lightConsoleView->alpha(), 0.0);
+    EXPECT_EQ(vc.lightConsoles().filterConsoleView(), filterConsole);
+    EXPECT_EQ(vc.lightConsoles().filterConsoleView()->alpha(), 1.0);
+    EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 0.0);
 }
 
 TEST_P(PhoneModeTest, FoldedButtonsTakeTouchesOnlyOnTheActiveOne)
 {
     auto screen = makeScreen(QString::fromLatin1(GetParam()));
     ViewController& vc = *screen.controller;
-    const QPointF centre = vc.btnLight->frame().center();
+    const QPointF centre = vc.btnLight()->frame().center();
     // btnText lies on top, but at alpha 0 it lets the touch through.
-    EXPECT_EQ(vc.captureBar->hitTest(centre), vc.btnLight);
+    EXPECT_EQ(vc.captureBar()->hitTest(centre), vc.btnLight());
     vc.btnLightClicked_Phone();
-    EXPECT_EQ(vc.captureBar->hitTest(vc.btnFilter->frame().center()), vc.btnFilter);
+    EXPECT_EQ(vc.captureBar()->hitTest(vc.btnFilter()->frame().center()), vc.btnFilter());
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, PhoneModeTest, ::testing::Values("phone", "phone-tall"));
@@ -237,25 +237,25 @@ TEST(PhoneModeAnimationTest, FoldAndExpandAnimateWithTheirNamesForAQuarterSecond
     kit::Animation::setFinishImmediatelyForTests(false);
     auto screen = makeScreen(QStringLiteral("phone"));
     ViewController& vc = *screen.controller;
-    const QRectF home = vc.btnLight->frame();
+    const QRectF home = vc.btnLight()->frame();
 
     vc.btnLightClicked_Phone();
     EXPECT_EQ(kit::Animation::runningAnimations(), QStringList{QStringLiteral("ExpandButtons")});
-    EXPECT_EQ(vc.btnFilter->frame(), home.translated(-41.5, 0)); // the model moves at once
-    EXPECT_EQ(vc.btnFilter->presentation().alpha, 0.0);          // the picture follows
+    EXPECT_EQ(vc.btnFilter()->frame(), home.translated(-41.5, 0)); // the model moves at once
+    EXPECT_EQ(vc.btnFilter()->presentation().alpha, 0.0);          // the picture follows
     clock.advance(0.125);
     // Ease-in: slower than linear in the first half.
-    EXPECT_GT(vc.btnFilter->presentation().alpha, 0.0);
-    EXPECT_LT(vc.btnFilter->presentation().alpha, 0.5);
+    EXPECT_GT(vc.btnFilter()->presentation().alpha, 0.0);
+    EXPECT_LT(vc.btnFilter()->presentation().alpha, 0.5);
     clock.advance(0.13);
     EXPECT_TRUE(kit::Animation::runningAnimations().isEmpty());
-    EXPECT_EQ(vc.btnFilter->presentation().alpha, 1.0);
+    EXPECT_EQ(vc.btnFilter()->presentation().alpha, 1.0);
 
     vc.btnLightClicked_Phone();
     EXPECT_EQ(kit::Animation::runningAnimations(), QStringList{QStringLiteral("FoldButtons")});
     clock.advance(0.26);
     EXPECT_TRUE(kit::Animation::runningAnimations().isEmpty());
-    EXPECT_EQ(vc.btnFilter->presentation().alpha, 0.0);
+    EXPECT_EQ(vc.btnFilter()->presentation().alpha, 0.0);
 }
 
 // --- Tablet tabs --------------------------------------------------------------------------------
@@ -266,41 +266,41 @@ TEST_F(MainScreenTest, TabletTabsShowTheirConsolesAndMoveTheHighlight)
     ViewController& vc = *screen.controller;
 
     vc.btnPhotoClicked();
-    ASSERT_TRUE(vc.filterConsoleView);
-    kit::View* filterConsole = vc.filterConsoleView;
-    EXPECT_EQ(vc.filterConsoleView->alpha(), 1.0);
-    EXPECT_EQ(vc.lightConsoleView->alpha(), 0.0);
-    EXPECT_TRUE(vc.btnFilter->isSelected());
-    EXPECT_FALSE(vc.btnLight->isSelected());
-    EXPECT_EQ(vc.activeBG->transform(), QTransform::fromTranslate(89, 0));
+    ASSERT_TRUE(vc.lightConsoles().filterConsoleView());
+    kit::View* filterConsole = vc.lightConsoles().filterConsoleView();
+    EXPECT_EQ(vc.lightConsoles().filterConsoleView()->alpha(), 1.0);
+    EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 0.0);
+    EXPECT_TRUE(vc.btnFilter()->isSelected());
+    EXPECT_FALSE(vc.btnLight()->isSelected());
+    EXPECT_EQ(vc.activeBG()->transform(), QTransform::fromTranslate(89, 0));
 
     // The selected tab again: nothing changes.
     vc.btnPhotoClicked();
-    EXPECT_EQ(vc.filterConsoleView, filterConsole);
-    EXPECT_EQ(vc.filterConsoleView->alpha(), 1.0);
-    EXPECT_EQ(vc.lightConsoleView->alpha(), 0.0);
-    EXPECT_TRUE(vc.btnFilter->isSelected());
-    EXPECT_EQ(vc.activeBG->transform(), QTransform::fromTranslate(89, 0));
+    EXPECT_EQ(vc.lightConsoles().filterConsoleView(), filterConsole);
+    EXPECT_EQ(vc.lightConsoles().filterConsoleView()->alpha(), 1.0);
+    EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 0.0);
+    EXPECT_TRUE(vc.btnFilter()->isSelected());
+    EXPECT_EQ(vc.activeBG()->transform(), QTransform::fromTranslate(89, 0));
 
     vc.btnTextClicked();
-    EXPECT_TRUE(vc.btnText->isSelected());
-    EXPECT_FALSE(vc.btnFilter->isSelected());
-    EXPECT_EQ(vc.activeBG->transform(), QTransform::fromTranslate(178, 0));
-    EXPECT_EQ(vc.filterConsoleView->alpha(), 0.0);
-    EXPECT_EQ(vc.lightConsoleView->alpha(), 0.0);
+    EXPECT_TRUE(vc.btnText()->isSelected());
+    EXPECT_FALSE(vc.btnFilter()->isSelected());
+    EXPECT_EQ(vc.activeBG()->transform(), QTransform::fromTranslate(178, 0));
+    EXPECT_EQ(vc.lightConsoles().filterConsoleView()->alpha(), 0.0);
+    EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 0.0);
 
     vc.btnShareClicked();
-    EXPECT_TRUE(vc.btnShare->isSelected());
-    EXPECT_EQ(vc.activeBG->transform(), QTransform::fromTranslate(267, 0));
+    EXPECT_TRUE(vc.btnShare()->isSelected());
+    EXPECT_EQ(vc.activeBG()->transform(), QTransform::fromTranslate(267, 0));
 
     vc.btnLightClicked();
-    EXPECT_TRUE(vc.btnLight->isSelected());
-    EXPECT_FALSE(vc.btnShare->isSelected());
-    EXPECT_TRUE(vc.activeBG->transform().isIdentity());
-    EXPECT_EQ(vc.lightConsoleView->alpha(), 1.0);
-    EXPECT_EQ(vc.filterConsoleView->alpha(), 0.0);
+    EXPECT_TRUE(vc.btnLight()->isSelected());
+    EXPECT_FALSE(vc.btnShare()->isSelected());
+    EXPECT_TRUE(vc.activeBG()->transform().isIdentity());
+    EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 1.0);
+    EXPECT_EQ(vc.lightConsoles().filterConsoleView()->alpha(), 0.0);
     // The highlight keeps its frame: only its transform moves it.
-    EXPECT_EQ(vc.activeBG->frame(), QRectF(0, 0, 89, 50));
+    EXPECT_EQ(vc.activeBG()->frame(), QRectF(0, 0, 89, 50));
 }
 
 TEST(TabletTabAnimationTest, ConsolesSwitchAtOnceWhileTheTabsAnimate)
@@ -311,11 +311,11 @@ TEST(TabletTabAnimationTest, ConsolesSwitchAtOnceWhileTheTabsAnimate)
     ViewController& vc = *screen.controller;
     vc.btnPhotoClicked();
     EXPECT_EQ(kit::Animation::runningAnimations(), QStringList{QStringLiteral("ShowBottomButton")});
-    EXPECT_EQ(vc.lightConsoleView->presentation().alpha, 0.0);
-    EXPECT_EQ(vc.filterConsoleView->presentation().alpha, 1.0);
-    EXPECT_TRUE(vc.activeBG->presentation().transform.isIdentity());
+    EXPECT_EQ(vc.lightConsoles().lightConsoleView()->presentation().alpha, 0.0);
+    EXPECT_EQ(vc.lightConsoles().filterConsoleView()->presentation().alpha, 1.0);
+    EXPECT_TRUE(vc.activeBG()->presentation().transform.isIdentity());
     clock.advance(0.26);
-    EXPECT_EQ(vc.activeBG->presentation().transform, QTransform::fromTranslate(89, 0));
+    EXPECT_EQ(vc.activeBG()->presentation().transform, QTransform::fromTranslate(89, 0));
     EXPECT_TRUE(kit::Animation::runningAnimations().isEmpty());
 }
 
@@ -340,15 +340,15 @@ TEST_F(MainScreenTest, RotationIsLandscapeOnTabletsAndUprightOnPhones)
     EXPECT_EQ(phone.camera->outputOrientation(), gpu::Orientation::Portrait);
     tablet->willAnimateRotationToInterfaceOrientation(O::LandscapeLeft, 0.4);
     EXPECT_EQ(tablet.camera->outputOrientation(), gpu::Orientation::LandscapeLeft);
-    EXPECT_EQ(tablet->interfaceOrientation, O::LandscapeLeft);
+    EXPECT_EQ(tablet->interfaceOrientation(), O::LandscapeLeft);
 }
 
 TEST_F(MainScreenTest, RotationWithoutACameraOnlyRecordsTheOrientation)
 {
     auto screen = makeScreen(QStringLiteral("tablet"), 1.0, /*withCamera=*/false);
-    EXPECT_FALSE(screen->stillCamera);
+    EXPECT_FALSE(screen->preview().stillCamera());
     screen->willAnimateRotationToInterfaceOrientation(InterfaceOrientation::LandscapeLeft, 0.4);
-    EXPECT_EQ(screen->interfaceOrientation, InterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(screen->interfaceOrientation(), InterfaceOrientation::LandscapeLeft);
 }
 
 // --- Finished shares --------------------------------------------------------------------------

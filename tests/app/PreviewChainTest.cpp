@@ -38,32 +38,32 @@ TEST(PreviewChainTest, ChainIsBuiltInCaptureModeAtPreviewSize)
         SCOPED_TRACE(c.device);
         auto screen = makeScreen(QString::fromLatin1(c.device), c.scale);
         ViewController& vc = *screen.controller;
-        EXPECT_EQ(vc.captureView->frame(), QRectF(0, 0, c.side, c.side));
-        ASSERT_TRUE(vc.photoFilter && vc.lightFilter && vc.cropFilter && vc.blendFilter && vc.lightPicture);
-        EXPECT_EQ(vc.photoFilter->filterIndex(), 0);
-        EXPECT_FLOAT_EQ(vc.lightFilter->hue(), 1.0f);
-        EXPECT_FLOAT_EQ(vc.lightFilter->opacity(), 1.0f);
-        EXPECT_EQ(vc.cropFilter->region(), c.crop);
-        EXPECT_FALSE(vc.photoPicture);
+        EXPECT_EQ(vc.preview().captureView()->frame(), QRectF(0, 0, c.side, c.side));
+        ASSERT_TRUE(vc.preview().photoFilter() && vc.preview().lightFilter() && vc.preview().cropFilter() && vc.preview().blendFilter() && vc.preview().lightPicture());
+        EXPECT_EQ(vc.preview().photoFilter()->filterIndex(), 0);
+        EXPECT_FLOAT_EQ(vc.preview().lightFilter()->hue(), 1.0f);
+        EXPECT_FLOAT_EQ(vc.preview().lightFilter()->opacity(), 1.0f);
+        EXPECT_EQ(vc.preview().cropFilter()->region(), c.crop);
+        EXPECT_FALSE(vc.preview().photoPicture());
 
         // The light layer has the preview's pixel size at the display scale.
         const int pixels = int(c.side * c.scale);
-        EXPECT_EQ(vc.lastLight.size(), QSize(pixels, pixels));
-        EXPECT_EQ(vc.lastLight.devicePixelRatio(), c.scale);
-        EXPECT_EQ(vc.lightPicture->outputSize(), QSize(pixels, pixels));
+        EXPECT_EQ(vc.preview().lastLight().size(), QSize(pixels, pixels));
+        EXPECT_EQ(vc.preview().lastLight().devicePixelRatio(), c.scale);
+        EXPECT_EQ(vc.preview().lightPicture()->outputSize(), QSize(pixels, pixels));
 
         // Connections: camera -> crop -> photo filter -> blend input 1; light -> hue
         // stage -> blend input 0; blend -> preview.
-        EXPECT_TRUE(feeds(*screen.camera, vc.cropFilter));
-        EXPECT_TRUE(feeds(*vc.cropFilter, vc.photoFilter));
-        EXPECT_TRUE(feeds(*vc.lightPicture, vc.lightFilter));
-        EXPECT_TRUE(feeds(*vc.lightFilter, vc.blendFilter));
-        EXPECT_TRUE(feeds(*vc.photoFilter, vc.blendFilter));
-        EXPECT_TRUE(feeds(*vc.blendFilter, vc.captureView->sink()));
-        EXPECT_EQ(vc.blendFilter->connectionsAt(0), 1);
-        EXPECT_EQ(vc.blendFilter->connectionsAt(1), 1);
+        EXPECT_TRUE(feeds(*screen.camera, vc.preview().cropFilter()));
+        EXPECT_TRUE(feeds(*vc.preview().cropFilter(), vc.preview().photoFilter()));
+        EXPECT_TRUE(feeds(*vc.preview().lightPicture(), vc.preview().lightFilter()));
+        EXPECT_TRUE(feeds(*vc.preview().lightFilter(), vc.preview().blendFilter()));
+        EXPECT_TRUE(feeds(*vc.preview().photoFilter(), vc.preview().blendFilter()));
+        EXPECT_TRUE(feeds(*vc.preview().blendFilter(), vc.preview().captureView()->sink()));
+        EXPECT_EQ(vc.preview().blendFilter()->connectionsAt(0), 1);
+        EXPECT_EQ(vc.preview().blendFilter()->connectionsAt(1), 1);
 
-        EXPECT_EQ(vc.stillCamera, std::static_pointer_cast<gpu::CameraSource>(screen.camera));
+        EXPECT_EQ(vc.preview().stillCamera(), std::static_pointer_cast<gpu::CameraSource>(screen.camera));
         EXPECT_TRUE(screen.camera->isRunning());
         EXPECT_FALSE(screen.camera->isLockedForConfiguration());
     }
@@ -82,15 +82,15 @@ TEST(PreviewChainTest, FirstCameraFrameShowsLightOneOverThePicture)
 {
     auto screen = makeScreen(QStringLiteral("phone"), 2);
     ViewController& vc = *screen.controller;
-    EXPECT_EQ(vc.captureView->framesReceived(), 0); // the light alone renders nothing
+    EXPECT_EQ(vc.preview().captureView()->framesReceived(), 0); // the light alone renders nothing
 
     // Over black, the screen blend shows the light exactly.
     screen.camera->pushFrame(apptest::solid(480, 640, Qt::black));
     settle();
-    ASSERT_EQ(vc.captureView->framesReceived(), 1);
-    const QImage shown = vc.captureView->currentFrame();
+    ASSERT_EQ(vc.preview().captureView()->framesReceived(), 1);
+    const QImage shown = vc.preview().captureView()->currentFrame();
     EXPECT_EQ(shown.size(), QSize(640, 640));
-    QImage light = vc.lastLight.convertToFormat(QImage::Format_RGBA8888);
+    QImage light = vc.preview().lastLight().convertToFormat(QImage::Format_RGBA8888);
     light.setDevicePixelRatio(1);
     EXPECT_LE(testsupport::maxChannelDifference(shown, light), 1);
     // And it is "Rays1.jpg" stretched to the preview.
@@ -102,7 +102,7 @@ TEST(PreviewChainTest, FirstCameraFrameShowsLightOneOverThePicture)
     settle();
     screen.camera->pushFrame(apptest::solid(480, 640, Qt::black));
     settle();
-    EXPECT_EQ(vc.captureView->framesReceived(), 3);
+    EXPECT_EQ(vc.preview().captureView()->framesReceived(), 3);
 }
 
 TEST(PreviewChainTest, CropShowsTheMiddleSquareOnPhonesAndTheTopLeftSquareOnTablets)
@@ -119,14 +119,14 @@ TEST(PreviewChainTest, CropShowsTheMiddleSquareOnPhonesAndTheTopLeftSquareOnTabl
         SCOPED_TRACE(c.device);
         auto screen = makeScreen(QString::fromLatin1(c.device), 1);
         ViewController& vc = *screen.controller;
-        vc.lightFilter->setOpacity(0); // no light: the photo shows as it is
-        vc.lightPicture->processImage();
+        vc.preview().lightFilter()->setOpacity(0); // no light: the photo shows as it is
+        vc.preview().lightPicture()->processImage();
         const QImage frame = testsupport::gradientImage(c.frame.width(), c.frame.height());
         screen.camera->pushFrame(frame);
         settle();
-        ASSERT_GE(vc.captureView->framesReceived(), 1);
-        const QImage shown = vc.captureView->currentFrame();
-        const int side = int(vc.captureView->bounds().width());
+        ASSERT_GE(vc.preview().captureView()->framesReceived(), 1);
+        const QImage shown = vc.preview().captureView()->currentFrame();
+        const int side = int(vc.preview().captureView()->bounds().width());
         ASSERT_EQ(shown.size(), QSize(side, side));
         const QImage expected = frame.copy(c.expected)
                                     .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -140,11 +140,11 @@ TEST(PreviewChainTest, WithoutACameraThePreviewStaysEmpty)
 {
     auto screen = makeScreen(QStringLiteral("tablet"), 1, /*withCamera=*/false);
     ViewController& vc = *screen.controller;
-    EXPECT_FALSE(vc.stillCamera);
-    vc.lightPicture->processImage();
+    EXPECT_FALSE(vc.preview().stillCamera());
+    vc.preview().lightPicture()->processImage();
     settle();
-    EXPECT_EQ(vc.captureView->framesReceived(), 0);
+    EXPECT_EQ(vc.preview().captureView()->framesReceived(), 0);
     // The rest of the screen is built as usual.
-    EXPECT_TRUE(vc.lightConsoleView);
-    EXPECT_TRUE(vc.btnTake);
+    EXPECT_TRUE(vc.lightConsoles().lightConsoleView());
+    EXPECT_TRUE(vc.capture().btnTake());
 }

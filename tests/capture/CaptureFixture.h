@@ -62,7 +62,7 @@ protected:
         library = std::make_unique<QTemporaryDir>();
         kit::PhotoLibrary::setFolder(library->path());
         QFile::remove(ImageInfo::cacheFilePath());
-        ViewController::setFetchAdHook([this](kit::ScreenController* host) {
+        CaptureFlow::setFetchAdHook([this](kit::ScreenController* host) {
             ++adRequests;
             adHost = host;
         });
@@ -72,10 +72,10 @@ protected:
     {
         closeAlerts();
         kit::ActivityIndicator::shared()->hide();
-        ViewController::setFetchAdHook({});
-        ViewController::setShareScreenFactory({});
-        if (controller && controller->popover)
-            controller->popover.reset();
+        CaptureFlow::setFetchAdHook({});
+        CaptureFlow::setShareScreenFactory({});
+        if (controller && controller->capture().popover())
+            controller->capture().popoverControllerDidDismissPopover(nullptr);
         tearDown(4);
         kit::PhotoLibrary::setFolder(QString());
         kit::Device::setCurrent(savedDevice);
@@ -98,8 +98,8 @@ protected:
     // Lets the pipeline finish and posted completions run.
     static void settle() { screenharness::settle(4); }
 
-    kit::Button* album() const { return qobject_cast<kit::Button*>(controller->captureBar->viewWithTag(10)); }
-    kit::Button* take() const { return controller->btnTake; }
+    kit::Button* album() const { return qobject_cast<kit::Button*>(controller->captureBar()->viewWithTag(10)); }
+    kit::Button* take() const { return controller->capture().btnTake(); }
 
     // Taps the take button and lets the still arrive; the hand-over to the crop
     // waits for the clock.
@@ -121,7 +121,7 @@ protected:
     bool cameraFeedsPreview() const
     {
         for (const auto& t : camera->targets())
-            if (t == controller->cropFilter)
+            if (t == controller->preview().cropFilter())
                 return true;
         return false;
     }
@@ -148,7 +148,7 @@ protected:
         return kit::ActivityIndicator::shared()->mode() == kit::ActivityIndicator::Mode::Busy;
     }
 
-    QImage cached() const { return controller->imageInfo.image(); }
+    QImage cached() const { return controller->preview().imageInfo().image(); }
 
     QString writeFile(const QString& name, const QImage& image, const char* format = "JPG")
     {

@@ -2,7 +2,7 @@
 // what bad input and failed captures leave behind.
 #include "tests/capture/CaptureFixture.h"
 
-#include "edit/CropController.h"
+#include "edit/capture/CropController.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/kit/EventDispatcher.h"
 #include "platform/kit/screens/Popover.h"
@@ -54,8 +54,8 @@ TEST_F(CaptureFixture, PhoneTakesTheCentredSquareOfTheWholeFrameIntoEditMode)
 {
     makeScreen("phone");
     // As the opacity control does: the preview then shows the photo alone.
-    controller->lightFilter->setOpacity(0);
-    controller->lightPicture->processImage();
+    controller->preview().lightFilter()->setOpacity(0);
+    controller->preview().lightPicture()->processImage();
     settle();
     const QImage still = smoothGradient(480, 640);
     camera->setStill(still);
@@ -82,15 +82,15 @@ TEST_F(CaptureFixture, PhoneTakesTheCentredSquareOfTheWholeFrameIntoEditMode)
 
     EXPECT_FALSE(indicatorBusy());
     EXPECT_TRUE(controller->isEditMode());
-    ASSERT_TRUE(controller->photoPicture);
-    EXPECT_EQ(controller->photoPicture->outputSize(), QSize(320, 320));
-    EXPECT_TRUE(controller->lastImage.isNull());
+    ASSERT_TRUE(controller->preview().photoPicture());
+    EXPECT_EQ(controller->preview().photoPicture()->outputSize(), QSize(320, 320));
+    EXPECT_TRUE(controller->capture().lastImage().isNull());
     // The whole 480 x 640 frame's middle square, not the preview's crop of it.
     const QImage photo = cached();
     ASSERT_EQ(photo.size(), QSize(480, 480));
     EXPECT_LE(testsupport::maxChannelDifference(photo, still.copy(0, 80, 480, 480)), 6);
     // One new preview frame, of the photo.
-    const QImage frame = controller->captureView->currentFrame();
+    const QImage frame = controller->preview().captureView()->currentFrame();
     EXPECT_EQ(frame.size(), QSize(320, 320));
     EXPECT_TRUE(near(centreOf(frame), centreOf(still)));
     EXPECT_EQ(adRequests, 1);
@@ -108,18 +108,18 @@ TEST_F(CaptureFixture, TabletCutsTheDByDBlockOfTheStill)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.still.width());
         const QImage still = smoothGradient(c.still.width(), c.still.height());
-        const QImage topLeft = ViewController::squareOfStill(still, 2, false);
-        const QImage bottomRight = ViewController::squareOfStill(still, 2, true);
+        const QImage topLeft = CaptureFlow::squareOfStill(still, 2, false);
+        const QImage bottomRight = CaptureFlow::squareOfStill(still, 2, true);
         ASSERT_EQ(topLeft.size(), QSize(c.side, c.side));
         EXPECT_TRUE(sameImage(topLeft, still.copy(0, 0, c.side, c.side)));
         EXPECT_TRUE(sameImage(bottomRight, still.copy(c.still.width() - c.side, c.still.height() - c.side, c.side, c.side)));
     }
     // A 16:9 frame would give a square taller than the frame: it is kept inside.
-    EXPECT_EQ(ViewController::squareOfStill(smoothGradient(1920, 1080), 2, false).size(), QSize(1080, 1080));
+    EXPECT_EQ(CaptureFlow::squareOfStill(smoothGradient(1920, 1080), 2, false).size(), QSize(1080, 1080));
     // Phones: the centred square, whatever the scale the still came with.
     QImage hd = smoothGradient(300, 400);
     hd.setDevicePixelRatio(2);
-    const QImage phone = ViewController::squareOfStill(hd, 0, false);
+    const QImage phone = CaptureFlow::squareOfStill(hd, 0, false);
     EXPECT_EQ(phone.size(), QSize(300, 300));
     EXPECT_EQ(phone.devicePixelRatio(), 1.0);
 }
@@ -137,7 +137,7 @@ TEST_F(CaptureFixture, TabletInLandscapeLeftTakesBottomRightOnlyForCamerasWhoseS
 
     take()->sendActions(kit::TouchUpInside); // tablet, edit mode: back to capture mode
     EXPECT_FALSE(controller->isEditMode());
-    controller->stillsTurnedInLandscapeLeft = true;
+    controller->capture().setStillsTurnedInLandscapeLeft(true);
     takePhoto(still);
     EXPECT_LE(testsupport::maxChannelDifference(cached(), still.copy(1024 - 668, 768 - 668, 668, 668)), 6);
 
@@ -158,7 +158,7 @@ TEST_F(CaptureFixture, CachedPhotoIsReplacedOnlyWhenTheNextPhotoEntersEditMode)
 
     album()->sendActions(kit::TouchUpInside); // phone, edit mode: back to capture mode
     EXPECT_FALSE(controller->isEditMode());
-    EXPECT_FALSE(controller->photoPicture);
+    EXPECT_FALSE(controller->preview().photoPicture());
     EXPECT_TRUE(camera->isRunning());
     EXPECT_FALSE(camera->isPaused());
     EXPECT_TRUE(cameraFeedsPreview());
@@ -190,7 +190,7 @@ TEST_F(CaptureFixture, PhoneTakeInEditModeStopsTheCameraAndPushesTheShareScreen)
     EXPECT_FALSE(navigation->navigationBar()->backButton()->isHidden());
     // The main screen stays in edit mode behind it.
     EXPECT_TRUE(controller->isEditMode());
-    EXPECT_TRUE(controller->photoPicture);
+    EXPECT_TRUE(controller->preview().photoPicture());
 
     navigation->navigationBar()->backButton()->sendActions(kit::TouchUpInside);
     clock.advance(1.0);
@@ -220,7 +220,7 @@ TEST_F(CaptureFixture, FailedCaptureAlertsAndReturnsToCaptureModeWithTheCameraRu
     EXPECT_TRUE(sameImage(take()->imageForState(kit::StateNormal), imageFor("Take.png")));
     EXPECT_TRUE(camera->isRunning());
     EXPECT_TRUE(cameraFeedsPreview());
-    EXPECT_FALSE(controller->capturing);
+    EXPECT_FALSE(controller->capture().isCapturing());
     EXPECT_TRUE(near(centreOf(cached()), QColor(200, 30, 30))); // the last photo is kept
 }
 
@@ -332,13 +332,13 @@ TEST_F(CaptureFixture, TabletPickerOpensInAPopoverFromTheAlbumButton)
 {
     makeScreen("tablet");
     album()->sendActions(kit::TouchUpInside);
-    ASSERT_TRUE(controller->popover);
-    EXPECT_TRUE(controller->popover->isVisible());
+    ASSERT_TRUE(controller->capture().popover());
+    EXPECT_TRUE(controller->capture().popover()->isVisible());
     EXPECT_TRUE(album()->isSelected());
     EXPECT_EQ(controller->presentedController(), nullptr);
     // The arrow points at the album button.
     const QRectF button = album()->convertRectToView(album()->bounds(), nullptr);
-    const QRectF bubble = controller->popover->bubbleFrame();
+    const QRectF bubble = controller->capture().popover()->bubbleFrame();
     EXPECT_TRUE(bubble.bottom() <= button.top() + 1 || bubble.top() >= button.bottom() - 1 ||
                 bubble.left() >= button.right() - 1 || bubble.right() <= button.left() + 1);
 
@@ -349,7 +349,7 @@ TEST_F(CaptureFixture, TabletPickerOpensInAPopoverFromTheAlbumButton)
     clock.advance(0.05);
     window->dispatcher()->touchUp(outside);
     clock.advance(1.0);
-    EXPECT_FALSE(controller->popover);
+    EXPECT_FALSE(controller->capture().popover());
     EXPECT_FALSE(album()->isSelected());
     EXPECT_TRUE(camera->isRunning());
 }
@@ -359,7 +359,7 @@ TEST_F(CaptureFixture, TabletPickInEditModeReplacesThePhotoAndKeepsTheLightAndFi
     makeScreen("tablet");
     takePhoto(smoothGradient(1024, 768));
     ASSERT_TRUE(controller->isEditMode());
-    ImageInfo& info = controller->imageInfo;
+    ImageInfo& info = controller->preview().imageInfo();
     info.setLight(12);
     info.setHue(1.4f);
     info.setOpacity(0.6f);
@@ -367,20 +367,20 @@ TEST_F(CaptureFixture, TabletPickInEditModeReplacesThePhotoAndKeepsTheLightAndFi
     info.setHorizontalFlip(true);
     info.setIsPortrait(false);
     info.setFilter(7);
-    controller->lightFilter->setHue(1.4f);
-    controller->lightFilter->setOpacity(0.6f);
-    const auto lightPicture = controller->lightPicture;
+    controller->preview().lightFilter()->setHue(1.4f);
+    controller->preview().lightFilter()->setOpacity(0.6f);
+    const auto lightPicture = controller->preview().lightPicture();
 
     album()->sendActions(kit::TouchUpInside); // tablet, edit mode: the picker again
-    ASSERT_TRUE(controller->popover);
-    auto* picker = dynamic_cast<kit::PhotoPicker*>(controller->popover->contentController());
+    ASSERT_TRUE(controller->capture().popover());
+    auto* picker = dynamic_cast<kit::PhotoPicker*>(controller->capture().popover()->contentController());
     ASSERT_NE(picker, nullptr);
     controller->didPick(picker, solid(900, 900, QColor(20, 160, 40)), QStringLiteral("green.jpg"));
     clock.advance(0.011);
     settle();
 
     EXPECT_TRUE(controller->isEditMode());
-    EXPECT_FALSE(controller->popover);
+    EXPECT_FALSE(controller->capture().popover());
     EXPECT_FALSE(album()->isSelected());
     EXPECT_TRUE(near(centreOf(cached()), QColor(20, 160, 40)));
     EXPECT_EQ(info.light(), 12);
@@ -391,17 +391,17 @@ TEST_F(CaptureFixture, TabletPickInEditModeReplacesThePhotoAndKeepsTheLightAndFi
     EXPECT_FALSE(info.verticalFlip());
     EXPECT_FALSE(info.isPortrait());
     EXPECT_EQ(info.filter(), 7);
-    EXPECT_FLOAT_EQ(controller->lightFilter->hue(), 1.4f);
-    EXPECT_FLOAT_EQ(controller->lightFilter->opacity(), 0.6f);
-    EXPECT_EQ(controller->lightPicture, lightPicture);
+    EXPECT_FLOAT_EQ(controller->preview().lightFilter()->hue(), 1.4f);
+    EXPECT_FLOAT_EQ(controller->preview().lightFilter()->opacity(), 0.6f);
+    EXPECT_EQ(controller->preview().lightPicture(), lightPicture);
     // Only the new photo feeds the filter, beside the camera's crop stage.
-    EXPECT_EQ(controller->photoFilter->connectionsAt(0), 2);
+    EXPECT_EQ(controller->preview().photoFilter()->connectionsAt(0), 2);
     EXPECT_EQ(adRequests, 2);
 }
 
 // --- Bad input ---------------------------------------------------------------------------
 
-TEST_F(CaptureFixture, FilesThatCannotBeUsedAlertWithTheirNameAndChangeNothing)
+TEST_F(CaptureFixture, FilesThatCannotBeUsedAlertWithTheirNameAndReasonAndChangeNothing)
 {
     makeScreen("phone");
     takePhoto(solid(480, 640, QColor(200, 30, 30)));
@@ -428,7 +428,16 @@ TEST_F(CaptureFixture, FilesThatCannotBeUsedAlertWithTheirNameAndChangeNothing)
     }
 
     const qint64 limit = imageio::pixelLimit();
-    for (const QString& path : {corrupt, empty, huge, text}) {
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {corrupt, QStringLiteral("The picture is damaged or incomplete.")},
+        {empty, QStringLiteral("The file is empty.")},
+        {huge, QStringLiteral("The picture is too large: 120000 pixels, the limit is 1000.")},
+        {text, QStringLiteral("The file is not a picture.")},
+    };
+    for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path.toStdString());
         imageio::setPixelLimit(path == huge ? 1000 : limit);
         ASSERT_TRUE(controller->openPhotoFile(path));
@@ -439,7 +448,7 @@ TEST_F(CaptureFixture, FilesThatCannotBeUsedAlertWithTheirNameAndChangeNothing)
         EXPECT_FALSE(indicatorBusy());
         ASSERT_EQ(alerts().size(), 1);
         EXPECT_EQ(alerts().front()->title(), QStringLiteral("This photo can't be opened."));
-        EXPECT_EQ(alerts().front()->message(), QFileInfo(path).fileName());
+        EXPECT_EQ(alerts().front()->message().toStdString(), (QFileInfo(path).fileName() + QLatin1Char('\n') + reason).toStdString());
         closeAlerts();
         EXPECT_FALSE(controller->isEditMode());
         EXPECT_TRUE(camera->isRunning());
@@ -452,9 +461,9 @@ TEST_F(CaptureFixture, FilesThatCannotBeUsedAlertWithTheirNameAndChangeNothing)
     album()->sendActions(kit::TouchUpInside);
     auto* picker = dynamic_cast<kit::PhotoPicker*>(controller->presentedController());
     ASSERT_NE(picker, nullptr);
-    controller->didFailToPick(picker, corrupt, QStringLiteral("The file is damaged."));
+    controller->didFailToPick(picker, corrupt, QStringLiteral("The picture is damaged or incomplete."));
     ASSERT_EQ(alerts().size(), 1);
-    EXPECT_EQ(alerts().front()->message(), QStringLiteral("broken.jpg"));
+    EXPECT_EQ(alerts().front()->message(), QStringLiteral("broken.jpg\nThe picture is damaged or incomplete."));
     EXPECT_EQ(controller->presentedController(), picker);
     closeAlerts();
     // And an empty image handed over as a pick.
@@ -521,15 +530,15 @@ TEST_F(CaptureFixture, TabletOpensAFileFromTheCommandLineInThePopoverWhenNotSqua
     EXPECT_FALSE(controller->openPhotoFile(wide)); // one at a time
     clock.advance(0.011);
     settle();
-    ASSERT_TRUE(controller->popover);
+    ASSERT_TRUE(controller->capture().popover());
     EXPECT_TRUE(album()->isSelected());
-    auto* stack = dynamic_cast<kit::NavigationController*>(controller->popover->contentController());
+    auto* stack = dynamic_cast<kit::NavigationController*>(controller->capture().popover()->contentController());
     ASSERT_NE(stack, nullptr);
     auto* crop = dynamic_cast<CropController*>(stack->topController());
     ASSERT_NE(crop, nullptr);
     EXPECT_EQ(crop->cropView()->frame().y(), 44 + 23);
     crop->cancelButton()->sendActions(kit::TouchUpInside);
-    EXPECT_FALSE(controller->popover);
+    EXPECT_FALSE(controller->capture().popover());
     EXPECT_FALSE(album()->isSelected());
     EXPECT_FALSE(controller->isEditMode());
 

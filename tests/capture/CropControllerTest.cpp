@@ -1,4 +1,4 @@
-#include "edit/CropController.h"
+#include "edit/capture/CropController.h"
 
 #include "edit/ImageFilter.h"
 #include "platform/kit/Animation.h"

@@ -20,12 +20,12 @@ namespace {
 std::shared_ptr<ViewController> makeController(std::shared_ptr<gpu::CameraSource> camera,
                                                const std::function<void(const std::shared_ptr<ViewController>&)>& place)
 {
-    ViewController::setCameraFactory([camera] { return camera; });
+    PreviewChain::setCameraFactory([camera] { return camera; });
     auto controller = std::make_shared<ViewController>();
     if (place)
         place(controller);
     controller->view();
-    ViewController::setCameraFactory({});
+    PreviewChain::setCameraFactory({});
     return controller;
 }
 

@@ -2,6 +2,10 @@
 // The main screen on an emulated device, built the way the app builds it, for
 // the suites and the capture benchmark.
 #include "app/ViewController.h"
+#include "edit/PreviewChain.h"
+#include "edit/capture/CaptureFlow.h"
+#include "edit/light/LightConsoles.h"
+#include "edit/light/LightControls.h"
 #include "platform/gpu/CameraSource.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Device.h"

@@ -107,13 +107,13 @@ protected:
     template <class T = kit::View>
     T* light(int tag) const
     {
-        return vc->lightConsoleView ? qobject_cast<T*>(vc->lightConsoleView->viewWithTag(tag)) : nullptr;
+        return vc->lightConsoles().lightConsoleView() ? qobject_cast<T*>(vc->lightConsoles().lightConsoleView()->viewWithTag(tag)) : nullptr;
     }
 
     template <class T = kit::View>
     T* filter(int tag) const
     {
-        return vc->filterConsoleView ? qobject_cast<T*>(vc->filterConsoleView->viewWithTag(tag)) : nullptr;
+        return vc->lightConsoles().filterConsoleView() ? qobject_cast<T*>(vc->lightConsoles().filterConsoleView()->viewWithTag(tag)) : nullptr;
     }
 
     // Chooses a phone tab (300 to 303) the way its button does.
@@ -141,9 +141,9 @@ protected:
     // Edit mode as the capture code enters it, with `photo` as the picture.
     void enterEditMode(const QImage& photo)
     {
-        vc->btnTake->setSelected(true);
-        vc->lastImage = photo;
-        vc->turnToEditMode();
+        vc->capture().btnTake()->setSelected(true);
+        vc->capture().setLastImage(photo);
+        vc->capture().turnToEditMode();
         settle();
     }
 

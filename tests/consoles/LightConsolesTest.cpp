@@ -58,10 +58,10 @@ class Catalogues : public ConsoleFixture, public ::testing::WithParamInterface<C
 protected:
     void buildFilterConsole()
     {
-        if (vc->uiType == 2)
-            vc->setFilterConsoleView();
+        if (vc->uiType() == 2)
+            vc->lightConsoles().setFilterConsoleView();
         else
-            vc->setFilterConsoleView_Phone();
+            vc->lightConsoles().setFilterConsoleView_Phone();
     }
 };
 
@@ -69,10 +69,10 @@ TEST_P(Catalogues, FiftyEffectsAndTwentyOneFiltersWhereTheyBelong)
 {
     const CatalogueCase& c = GetParam();
     load(c.device);
-    ASSERT_NE(vc->lightConsoleView, nullptr);
-    EXPECT_EQ(vc->lightConsoleView->frame(), c.console);
-    EXPECT_EQ(vc->lightConsoleView->superview(), vc->view());
-    EXPECT_EQ(vc->lightConsoleView->backgroundColor(), QColor(Qt::white));
+    ASSERT_NE(vc->lightConsoles().lightConsoleView(), nullptr);
+    EXPECT_EQ(vc->lightConsoles().lightConsoleView()->frame(), c.console);
+    EXPECT_EQ(vc->lightConsoles().lightConsoleView()->superview(), vc->view());
+    EXPECT_EQ(vc->lightConsoles().lightConsoleView()->backgroundColor(), QColor(Qt::white));
 
     // Every effect once, and nothing past the last.
     auto* effects = qobject_cast<kit::ScrollView*>(light<kit::Button>(200)->superview());
@@ -93,14 +93,14 @@ TEST_P(Catalogues, FiftyEffectsAndTwentyOneFiltersWhereTheyBelong)
     EXPECT_EQ(light<kit::Button>(201)->frame(), c.effect2);
     EXPECT_EQ(light<kit::Button>(248)->frame(), c.effect49);
     EXPECT_EQ(light<kit::Button>(249)->frame(), c.effect50);
-    EXPECT_EQ(vc->btnLastLight, light<kit::Button>(200));
+    EXPECT_EQ(vc->lightConsoles().btnLastLight(), light<kit::Button>(200));
 
     // The filter console waits for its first use.
-    EXPECT_EQ(vc->filterConsoleView, nullptr);
+    EXPECT_EQ(vc->lightConsoles().filterConsoleView(), nullptr);
     buildFilterConsole();
-    ASSERT_NE(vc->filterConsoleView, nullptr);
-    EXPECT_EQ(vc->filterConsoleView->frame(), c.console);
-    EXPECT_EQ(vc->filterConsoleView->superview(), vc->view());
+    ASSERT_NE(vc->lightConsoles().filterConsoleView(), nullptr);
+    EXPECT_EQ(vc->lightConsoles().filterConsoleView()->frame(), c.console);
+    EXPECT_EQ(vc->lightConsoles().filterConsoleView()->superview(), vc->view());
 
     auto* filters = qobject_cast<kit::ScrollView*>(filter<kit::Button>(600)->superview());
     ASSERT_NE(filters, nullptr);
@@ -121,17 +121,17 @@ TEST_P(Catalogues, FiftyEffectsAndTwentyOneFiltersWhereTheyBelong)
     EXPECT_EQ(filter<kit::Button>(620)->frame(), c.filter20);
 
     // Built before any filter could be chosen: "Original" is marked.
-    EXPECT_EQ(vc->btnLastFilter, filter<kit::Button>(600));
-    EXPECT_EQ(vc->lblLastFilter, filter<kit::Label>(6000));
+    EXPECT_EQ(vc->lightConsoles().btnLastFilter(), filter<kit::Button>(600));
+    EXPECT_EQ(vc->lightConsoles().lblLastFilter(), filter<kit::Label>(6000));
     for (int f = 0; f <= 20; ++f) {
         EXPECT_EQ(filter<kit::Button>(600 + f)->borderWidth(), f == 0 ? 2.0 : 0.0) << f;
         EXPECT_EQ(filter<kit::Label>(6000 + 10 * f)->textColor().rgba(), f == 0 ? kOrange : kWhite) << f;
     }
 
     // Built once: a second call keeps the console.
-    kit::View* console = vc->filterConsoleView;
+    kit::View* console = vc->lightConsoles().filterConsoleView();
     buildFilterConsole();
-    EXPECT_EQ(vc->filterConsoleView, console);
+    EXPECT_EQ(vc->lightConsoles().filterConsoleView(), console);
 }
 
 TEST_P(Catalogues, FilterNamesInOrder)
@@ -152,9 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, Catalogues, ::testing::ValuesIn(kCatalogues),
 TEST_F(ConsoleFixture, ConsolesMarkTheEditStateWhenBuilt)
 {
     load("phone");
-    vc->imageInfo.setFilter(14);
-    vc->setFilterConsoleView_Phone();
-    EXPECT_EQ(vc->btnLastFilter, filter<kit::Button>(614));
+    vc->preview().imageInfo().setFilter(14);
+    vc->lightConsoles().setFilterConsoleView_Phone();
+    EXPECT_EQ(vc->lightConsoles().btnLastFilter(), filter<kit::Button>(614));
     EXPECT_EQ(filter<kit::Button>(614)->borderWidth(), 2.0);
     EXPECT_EQ(filter<kit::Button>(600)->borderWidth(), 0.0);
     EXPECT_EQ(filter<kit::Label>(6140)->textColor().rgba(), kOrange);
@@ -170,7 +170,7 @@ class PhonePages : public ConsoleFixture, public ::testing::WithParamInterface<c
 TEST_P(PhonePages, PagesAreBuiltOnFirstChoiceAndThenOnlyShown)
 {
     load(GetParam());
-    const bool tall = vc->uiType == 1;
+    const bool tall = vc->uiType() == 1;
     const QRectF page = tall ? QRectF(0, 32, 320, 118) : QRectF(0, 27, 320, 63);
 
     const char* titles[4] = {"Effects", "Hue", "Opacity", "Angle"};
@@ -216,7 +216,7 @@ TEST_P(PhonePages, PagesAreBuiltOnFirstChoiceAndThenOnlyShown)
     EXPECT_EQ(light(311), hue);
     EXPECT_EQ(hue->alpha(), 1.0);
     EXPECT_TRUE(light<kit::Button>(301)->isSelected());
-    EXPECT_EQ(vc->lightConsoleView->subviews().size(), 1 + 4 + 4); // line, tabs, pages
+    EXPECT_EQ(vc->lightConsoles().lightConsoleView()->subviews().size(), 1 + 4 + 4); // line, tabs, pages
 
     // The value pages: slider and label where they belong.
     const qreal y = tall ? 45.5 : 18;
@@ -239,7 +239,7 @@ TEST_P(PhonePages, PagesBuiltLaterShowTheEditState)
     tap(light<kit::Button>(230));
     EXPECT_EQ(light<kit::Slider>(33)->value(), 50);
     EXPECT_EQ(light<kit::Label>(31)->text(), QStringLiteral("50%"));
-    EXPECT_EQ(vc->imageInfo.light(), 31);
+    EXPECT_EQ(vc->preview().imageInfo().light(), 31);
 
     openTab(302);
     EXPECT_EQ(light<kit::Slider>(34)->value(), 100);
@@ -252,8 +252,8 @@ TEST_P(PhonePages, PagesBuiltLaterShowTheEditState)
 TEST_P(PhonePages, PagesReadTheirValuesFromTheEditState)
 {
     load(GetParam());
-    vc->imageInfo.setHue(0.5f);
-    vc->imageInfo.setOpacity(0.377f);
+    vc->preview().imageInfo().setHue(0.5f);
+    vc->preview().imageInfo().setOpacity(0.377f);
     openTab(301);
     openTab(302);
     EXPECT_EQ(light<kit::Slider>(33)->value(), 25);
@@ -301,8 +301,8 @@ TEST_P(AngleButtons, TurnLeftTurnRightMirrorAcrossMirrorDown)
 {
     const AngleLayout& c = GetParam();
     load(c.device);
-    kit::View* container = vc->lightConsoleView;
-    if (vc->uiType != 2) {
+    kit::View* container = vc->lightConsoles().lightConsoleView();
+    if (vc->uiType() != 2) {
         openTab(303);
         container = light(313);
     }
@@ -312,16 +312,16 @@ TEST_P(AngleButtons, TurnLeftTurnRightMirrorAcrossMirrorDown)
         EXPECT_EQ(buttons[size_t(i)]->frame(), QRectF(c.xs[i], c.y, c.side, c.side)) << i;
 
     tap(buttons[0]);
-    EXPECT_FALSE(vc->imageInfo.isPortrait());
-    EXPECT_NEAR(vc->imageInfo.rotate(), std::numbers::pi / 2, 1e-6);
+    EXPECT_FALSE(vc->preview().imageInfo().isPortrait());
+    EXPECT_NEAR(vc->preview().imageInfo().rotate(), std::numbers::pi / 2, 1e-6);
     tap(buttons[1]);
-    EXPECT_TRUE(vc->imageInfo.isPortrait());
-    EXPECT_NEAR(vc->imageInfo.rotate(), 0, 1e-6);
+    EXPECT_TRUE(vc->preview().imageInfo().isPortrait());
+    EXPECT_NEAR(vc->preview().imageInfo().rotate(), 0, 1e-6);
     tap(buttons[2]);
-    EXPECT_TRUE(vc->imageInfo.horizontalFlip());
-    EXPECT_FALSE(vc->imageInfo.verticalFlip());
+    EXPECT_TRUE(vc->preview().imageInfo().horizontalFlip());
+    EXPECT_FALSE(vc->preview().imageInfo().verticalFlip());
     tap(buttons[3]);
-    EXPECT_TRUE(vc->imageInfo.verticalFlip());
+    EXPECT_TRUE(vc->preview().imageInfo().verticalFlip());
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AngleButtons,
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, AngleButtons,
 TEST_F(ConsoleFixture, TabletLightConsoleShowsEverythingAtOnce)
 {
     load("tablet");
-    EXPECT_TRUE(vc->lightConsoleView->clipsToBounds());
+    EXPECT_TRUE(vc->lightConsoles().lightConsoleView()->clipsToBounds());
     EXPECT_EQ(light<kit::Slider>(33)->frame(), QRectF(64, 30, 268, 25));
     EXPECT_EQ(light<kit::Slider>(33)->value(), 50);
     EXPECT_EQ(light<kit::Label>(31)->frame(), QRectF(10, 30, 44, 25));
@@ -346,7 +346,7 @@ TEST_F(ConsoleFixture, TabletLightConsoleShowsEverythingAtOnce)
     EXPECT_TRUE(light<kit::Slider>(33)->isContinuous());
 
     QStringList titles;
-    for (kit::View* v : vc->lightConsoleView->subviews()) {
+    for (kit::View* v : vc->lightConsoles().lightConsoleView()->subviews()) {
         auto* label = qobject_cast<kit::Label*>(v);
         if (label && label->tag() == 0)
             titles << label->text();
@@ -374,8 +374,8 @@ TEST_F(ConsoleFixture, PhoneControlsAnswerTouches)
 
     // Effect 3 in the strip: x 150..200, y 320 + 27 + 5.5 ... + 50.
     tapAt(QPointF(175, 377));
-    EXPECT_EQ(vc->imageInfo.light(), 3);
-    EXPECT_EQ(vc->btnLastLight, light<kit::Button>(202));
+    EXPECT_EQ(vc->preview().imageInfo().light(), 3);
+    EXPECT_EQ(vc->lightConsoles().btnLastLight(), light<kit::Button>(202));
 
     // The "Hue" tab, then the thumb from the middle to past the right end.
     tapAt(QPointF(120, 332));
@@ -388,19 +388,19 @@ TEST_F(ConsoleFixture, PhoneControlsAnswerTouches)
     for (int i = 1; i <= 10; ++i) {
         clock.advance(0.02);
         input.touchMove(thumb + QPointF(15 * i, 0));
-        seen.push_back(vc->imageInfo.hue());
+        seen.push_back(vc->preview().imageInfo().hue());
         EXPECT_EQ(light<kit::Label>(31)->text(), QStringLiteral("%1%").arg(int(slider->value())));
     }
     input.touchUp(thumb + QPointF(150, 0));
     // The hue followed the finger, not just its release.
     EXPECT_GT(seen.front(), 1.0f);
     EXPECT_LT(seen.front(), seen[4]);
-    EXPECT_FLOAT_EQ(vc->imageInfo.hue(), 2.0f);
+    EXPECT_FLOAT_EQ(vc->preview().imageInfo().hue(), 2.0f);
     EXPECT_EQ(light<kit::Label>(31)->text(), QStringLiteral("100%"));
 
     // Under the hue page the effects strip takes no touches.
     tapAt(QPointF(35, 377));
-    EXPECT_EQ(vc->imageInfo.light(), 3);
+    EXPECT_EQ(vc->preview().imageInfo().light(), 3);
 }
 
 } // namespace

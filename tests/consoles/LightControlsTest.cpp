@@ -42,7 +42,7 @@ class SliderMapping : public ConsoleFixture, public ::testing::WithParamInterfac
 TEST_P(SliderMapping, HueAndOpacityFollowTheSlidersAndLabelsTruncate)
 {
     load(GetParam());
-    if (vc->uiType != 2) {
+    if (vc->uiType() != 2) {
         openTab(301);
         openTab(302);
     }
@@ -57,18 +57,18 @@ TEST_P(SliderMapping, HueAndOpacityFollowTheSlidersAndLabelsTruncate)
     for (const SliderCase& c : kSliderCases) {
         SCOPED_TRACE(c.value);
         slide(hue, c.value);
-        EXPECT_FLOAT_EQ(vc->imageInfo.hue(), c.value / 50.0f);
-        EXPECT_FLOAT_EQ(vc->lightFilter->hue(), c.value / 50.0f);
+        EXPECT_FLOAT_EQ(vc->preview().imageInfo().hue(), c.value / 50.0f);
+        EXPECT_FLOAT_EQ(vc->preview().lightFilter()->hue(), c.value / 50.0f);
         EXPECT_EQ(light<kit::Label>(31)->text(), QString::fromLatin1(c.text));
 
         slide(opacity, c.value);
-        EXPECT_FLOAT_EQ(vc->imageInfo.opacity(), c.value / 100.0f);
-        EXPECT_FLOAT_EQ(vc->lightFilter->opacity(), c.value / 100.0f);
+        EXPECT_FLOAT_EQ(vc->preview().imageInfo().opacity(), c.value / 100.0f);
+        EXPECT_FLOAT_EQ(vc->preview().lightFilter()->opacity(), c.value / 100.0f);
         EXPECT_EQ(light<kit::Label>(32)->text(), QString::fromLatin1(c.text));
     }
     // The two controls are independent.
     slide(hue, 20);
-    EXPECT_FLOAT_EQ(vc->imageInfo.opacity(), 0.005f);
+    EXPECT_FLOAT_EQ(vc->preview().imageInfo().opacity(), 0.005f);
     EXPECT_EQ(light<kit::Label>(32)->text(), QStringLiteral("0%"));
 }
 
@@ -82,16 +82,16 @@ void applyOps(ViewController& vc, const std::string& ops)
     for (char op : ops) {
         switch (op) {
         case 'L':
-            vc.leftRotate();
+            vc.lightControls().leftRotate();
             break;
         case 'R':
-            vc.rightRotate();
+            vc.lightControls().rightRotate();
             break;
         case 'H':
-            vc.flipHorizontal();
+            vc.lightControls().flipHorizontal();
             break;
         case 'V':
-            vc.flipVertical();
+            vc.lightControls().flipVertical();
             break;
         default:
             FAIL() << "unknown operation " << op;
@@ -133,9 +133,9 @@ TEST_P(TurnsAgainstExport, RecordedOrientationRebuildsThePreviewLight)
 {
     const TurnCase& c = GetParam();
     load(c.device, c.scale);
-    const QImage fresh = vc->lastLight;
+    const QImage fresh = vc->preview().lastLight();
     const QSize pixels = fresh.size();
-    ASSERT_EQ(pixels.width(), qRound(vc->captureView->bounds().width() * c.scale));
+    ASSERT_EQ(pixels.width(), qRound(vc->preview().captureView()->bounds().width() * c.scale));
 
     // The light must look different in each placement, or a wrong turn would pass.
     const std::vector<QImage> all = placements(fresh);
@@ -147,18 +147,18 @@ TEST_P(TurnsAgainstExport, RecordedOrientationRebuildsThePreviewLight)
 
     const std::string ops = c.ops;
     const long turns = std::count(ops.begin(), ops.end(), 'L') + std::count(ops.begin(), ops.end(), 'R');
-    EXPECT_EQ(vc->imageInfo.isPortrait(), turns % 2 == 0);
-    EXPECT_EQ(vc->imageInfo.horizontalFlip(), std::count(ops.begin(), ops.end(), 'H') % 2 == 1);
-    EXPECT_EQ(vc->imageInfo.verticalFlip(), std::count(ops.begin(), ops.end(), 'V') % 2 == 1);
+    EXPECT_EQ(vc->preview().imageInfo().isPortrait(), turns % 2 == 0);
+    EXPECT_EQ(vc->preview().imageInfo().horizontalFlip(), std::count(ops.begin(), ops.end(), 'H') % 2 == 1);
+    EXPECT_EQ(vc->preview().imageInfo().verticalFlip(), std::count(ops.begin(), ops.end(), 'V') % 2 == 1);
 
     // The preview light keeps its pixel grid and scale.
-    EXPECT_EQ(vc->lastLight.size(), pixels);
-    EXPECT_EQ(vc->lastLight.devicePixelRatio(), c.scale);
+    EXPECT_EQ(vc->preview().lastLight().size(), pixels);
+    EXPECT_EQ(vc->preview().lastLight().devicePixelRatio(), c.scale);
     // The light source shows the turned light.
-    EXPECT_EQ(maxChannelDifference(vc->lightPicture->image(), vc->lastLight), 0);
+    EXPECT_EQ(maxChannelDifference(vc->preview().lightPicture()->image(), vc->preview().lastLight()), 0);
 
-    const QImage exported = buildExportLight(vc->imageInfo, pixels);
-    EXPECT_LE(maxChannelDifference(exported, vc->lastLight), 1) << "rotate " << vc->imageInfo.rotate();
+    const QImage exported = buildExportLight(vc->preview().imageInfo(), pixels);
+    EXPECT_LE(maxChannelDifference(exported, vc->preview().lastLight()), 1) << "rotate " << vc->preview().imageInfo().rotate();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,20 +198,20 @@ TEST_F(ConsoleFixture, RecordedAngles)
     };
     for (const AngleCase& c : cases) {
         SCOPED_TRACE(c.ops);
-        vc->imageInfo.setRotate(0);
-        vc->imageInfo.setIsPortrait(true);
-        vc->imageInfo.setHorizontalFlip(false);
-        vc->imageInfo.setVerticalFlip(false);
+        vc->preview().imageInfo().setRotate(0);
+        vc->preview().imageInfo().setIsPortrait(true);
+        vc->preview().imageInfo().setHorizontalFlip(false);
+        vc->preview().imageInfo().setVerticalFlip(false);
         applyOps(*vc, c.ops);
-        EXPECT_NEAR(vc->imageInfo.rotate(), c.rotate, 1e-6);
-        EXPECT_EQ(vc->imageInfo.isPortrait(), c.portrait);
-        EXPECT_EQ(vc->imageInfo.horizontalFlip(), c.horizontal);
-        EXPECT_EQ(vc->imageInfo.verticalFlip(), c.vertical);
+        EXPECT_NEAR(vc->preview().imageInfo().rotate(), c.rotate, 1e-6);
+        EXPECT_EQ(vc->preview().imageInfo().isPortrait(), c.portrait);
+        EXPECT_EQ(vc->preview().imageInfo().horizontalFlip(), c.horizontal);
+        EXPECT_EQ(vc->preview().imageInfo().verticalFlip(), c.vertical);
     }
     // Single precision: a turn and its undoing need not cancel exactly, but close.
-    vc->imageInfo.setRotate(0);
+    vc->preview().imageInfo().setRotate(0);
     applyOps(*vc, "LR");
-    EXPECT_LT(std::abs(vc->imageInfo.rotate()), 1e-7);
+    EXPECT_LT(std::abs(vc->preview().imageInfo().rotate()), 1e-7);
 }
 
 // --- Choosing a light ------------------------------------------------------------------
@@ -219,7 +219,7 @@ TEST_F(ConsoleFixture, RecordedAngles)
 TEST_F(ConsoleFixture, ChoosingALightResetsItsTuningButNotTheFilter)
 {
     load("tablet");
-    vc->setFilterConsoleView();
+    vc->lightConsoles().setFilterConsoleView();
     tap(filter<kit::Button>(603));
     slide(light<kit::Slider>(33), 20);
     slide(light<kit::Slider>(34), 30);
@@ -227,32 +227,32 @@ TEST_F(ConsoleFixture, ChoosingALightResetsItsTuningButNotTheFilter)
 
     auto* first = light<kit::Button>(200);
     auto* twelfth = light<kit::Button>(211);
-    ASSERT_EQ(vc->btnLastLight, first);
+    ASSERT_EQ(vc->lightConsoles().btnLastLight(), first);
     tap(twelfth);
 
-    EXPECT_EQ(vc->imageInfo.light(), 12);
-    EXPECT_EQ(vc->imageInfo.rotate(), 0.0f);
-    EXPECT_TRUE(vc->imageInfo.isPortrait());
-    EXPECT_FALSE(vc->imageInfo.horizontalFlip());
-    EXPECT_FALSE(vc->imageInfo.verticalFlip());
-    EXPECT_EQ(vc->imageInfo.hue(), 1.0f);
-    EXPECT_EQ(vc->imageInfo.opacity(), 1.0f);
-    EXPECT_EQ(vc->imageInfo.filter(), 3);
-    EXPECT_EQ(vc->lightFilter->hue(), 1.0f);
-    EXPECT_EQ(vc->lightFilter->opacity(), 1.0f);
+    EXPECT_EQ(vc->preview().imageInfo().light(), 12);
+    EXPECT_EQ(vc->preview().imageInfo().rotate(), 0.0f);
+    EXPECT_TRUE(vc->preview().imageInfo().isPortrait());
+    EXPECT_FALSE(vc->preview().imageInfo().horizontalFlip());
+    EXPECT_FALSE(vc->preview().imageInfo().verticalFlip());
+    EXPECT_EQ(vc->preview().imageInfo().hue(), 1.0f);
+    EXPECT_EQ(vc->preview().imageInfo().opacity(), 1.0f);
+    EXPECT_EQ(vc->preview().imageInfo().filter(), 3);
+    EXPECT_EQ(vc->preview().lightFilter()->hue(), 1.0f);
+    EXPECT_EQ(vc->preview().lightFilter()->opacity(), 1.0f);
 
     EXPECT_EQ(light<kit::Slider>(33)->value(), 50);
     EXPECT_EQ(light<kit::Slider>(34)->value(), 100);
     EXPECT_EQ(light<kit::Label>(31)->text(), QStringLiteral("50%"));
     EXPECT_EQ(light<kit::Label>(32)->text(), QStringLiteral("100%"));
 
-    EXPECT_EQ(vc->btnLastLight, twelfth);
+    EXPECT_EQ(vc->lightConsoles().btnLastLight(), twelfth);
     EXPECT_EQ(twelfth->borderWidth(), 2.0);
     EXPECT_EQ(first->borderWidth(), 0.0);
 
     const QImage expected = ImageFilter::resizeHD(resourceImage(QStringLiteral("Rays12.jpg")), QSizeF(668, 668));
-    EXPECT_EQ(maxChannelDifference(vc->lastLight, expected), 0);
-    EXPECT_EQ(maxChannelDifference(vc->lightPicture->image(), expected), 0);
+    EXPECT_EQ(maxChannelDifference(vc->preview().lastLight(), expected), 0);
+    EXPECT_EQ(maxChannelDifference(vc->preview().lightPicture()->image(), expected), 0);
 }
 
 TEST_F(ConsoleFixture, RetappingTheMarkedLightKeepsEverything)
@@ -263,18 +263,18 @@ TEST_F(ConsoleFixture, RetappingTheMarkedLightKeepsEverything)
     slide(light<kit::Slider>(33), 80);
     slide(light<kit::Slider>(34), 40);
     applyOps(*vc, "RV");
-    const QImage turned = vc->lastLight;
-    const auto source = vc->lightPicture;
-    const float rotate = vc->imageInfo.rotate();
+    const QImage turned = vc->preview().lastLight();
+    const auto source = vc->preview().lightPicture();
+    const float rotate = vc->preview().imageInfo().rotate();
 
     tap(button);
 
-    EXPECT_EQ(vc->lightPicture, source); // not rebuilt
-    EXPECT_EQ(vc->lastLight.cacheKey(), turned.cacheKey());
-    EXPECT_EQ(vc->imageInfo.hue(), 1.6f);
-    EXPECT_EQ(vc->imageInfo.opacity(), 0.4f);
-    EXPECT_EQ(vc->imageInfo.rotate(), rotate);
-    EXPECT_TRUE(vc->imageInfo.verticalFlip());
+    EXPECT_EQ(vc->preview().lightPicture(), source); // not rebuilt
+    EXPECT_EQ(vc->preview().lastLight().cacheKey(), turned.cacheKey());
+    EXPECT_EQ(vc->preview().imageInfo().hue(), 1.6f);
+    EXPECT_EQ(vc->preview().imageInfo().opacity(), 0.4f);
+    EXPECT_EQ(vc->preview().imageInfo().rotate(), rotate);
+    EXPECT_TRUE(vc->preview().imageInfo().verticalFlip());
     EXPECT_EQ(light<kit::Slider>(33)->value(), 80);
     EXPECT_EQ(light<kit::Label>(32)->text(), QStringLiteral("40%"));
     EXPECT_EQ(button->borderWidth(), 2.0);
@@ -286,17 +286,17 @@ TEST_F(ConsoleFixture, ALightThatCannotBeLoadedChangesNothing)
 {
     load("tablet");
     applyOps(*vc, "L");
-    const auto source = vc->lightPicture;
-    const qint64 shown = vc->lastLight.cacheKey();
+    const auto source = vc->preview().lightPicture();
+    const qint64 shown = vc->preview().lastLight().cacheKey();
     kit::Button missing;
     missing.setTag(199 + 51);
-    vc->changeLightEffect(&missing);
-    EXPECT_EQ(vc->btnLastLight, light<kit::Button>(200));
+    vc->lightControls().changeLightEffect(&missing);
+    EXPECT_EQ(vc->lightConsoles().btnLastLight(), light<kit::Button>(200));
     EXPECT_EQ(missing.borderWidth(), 0.0);
-    EXPECT_EQ(vc->imageInfo.light(), 1);
-    EXPECT_FALSE(vc->imageInfo.isPortrait());
-    EXPECT_EQ(vc->lastLight.cacheKey(), shown);
-    EXPECT_EQ(vc->lightPicture, source);
+    EXPECT_EQ(vc->preview().imageInfo().light(), 1);
+    EXPECT_FALSE(vc->preview().imageInfo().isPortrait());
+    EXPECT_EQ(vc->preview().lastLight().cacheKey(), shown);
+    EXPECT_EQ(vc->preview().lightPicture(), source);
 }
 
 // --- Choosing a filter --------------------------------------------------------------------
@@ -304,34 +304,34 @@ TEST_F(ConsoleFixture, ALightThatCannotBeLoadedChangesNothing)
 TEST_F(ConsoleFixture, ChoosingAFilterMovesTheMarkAndLoadsItsTable)
 {
     load("phone-tall");
-    vc->setFilterConsoleView_Phone();
+    vc->lightConsoles().setFilterConsoleView_Phone();
     auto* original = filter<kit::Button>(600);
     auto* vivid = filter<kit::Button>(609);
-    ASSERT_EQ(vc->btnLastFilter, original);
+    ASSERT_EQ(vc->lightConsoles().btnLastFilter(), original);
 
     tap(vivid);
-    EXPECT_EQ(vc->imageInfo.filter(), 9);
-    EXPECT_EQ(vc->photoFilter->filterIndex(), 9);
-    EXPECT_EQ(vc->btnLastFilter, vivid);
+    EXPECT_EQ(vc->preview().imageInfo().filter(), 9);
+    EXPECT_EQ(vc->preview().photoFilter()->filterIndex(), 9);
+    EXPECT_EQ(vc->lightConsoles().btnLastFilter(), vivid);
     EXPECT_EQ(vivid->borderWidth(), 2.0);
     EXPECT_EQ(original->borderWidth(), 0.0);
-    EXPECT_EQ(vc->lblLastFilter, filter<kit::Label>(6090));
+    EXPECT_EQ(vc->lightConsoles().lblLastFilter(), filter<kit::Label>(6090));
     EXPECT_EQ(filter<kit::Label>(6090)->textColor().rgba(), kOrange);
     EXPECT_EQ(filter<kit::Label>(6000)->textColor().rgba(), kWhite);
     // Only the filter changes.
-    EXPECT_EQ(vc->imageInfo.light(), 1);
-    EXPECT_EQ(vc->imageInfo.hue(), 1.0f);
+    EXPECT_EQ(vc->preview().imageInfo().light(), 1);
+    EXPECT_EQ(vc->preview().imageInfo().hue(), 1.0f);
 
     // Tapping the marked filter again loads nothing.
-    const auto table = vc->photoFilter->lookupImageSource();
+    const auto table = vc->preview().photoFilter()->lookupImageSource();
     tap(vivid);
-    EXPECT_EQ(vc->photoFilter->lookupImageSource(), table);
+    EXPECT_EQ(vc->preview().photoFilter()->lookupImageSource(), table);
 
     tap(original);
-    EXPECT_EQ(vc->imageInfo.filter(), 0);
-    EXPECT_EQ(vc->photoFilter->filterIndex(), 0);
-    EXPECT_NE(vc->photoFilter->lookupImageSource(), table);
-    EXPECT_EQ(maxChannelDifference(vc->photoFilter->lookupImageSource()->image(),
+    EXPECT_EQ(vc->preview().imageInfo().filter(), 0);
+    EXPECT_EQ(vc->preview().photoFilter()->filterIndex(), 0);
+    EXPECT_NE(vc->preview().photoFilter()->lookupImageSource(), table);
+    EXPECT_EQ(maxChannelDifference(vc->preview().photoFilter()->lookupImageSource()->image(),
                                    resourceImage(QStringLiteral("lookup0.png"))),
               0);
     EXPECT_EQ(filter<kit::Label>(6090)->textColor().rgba(), kWhite);
@@ -346,14 +346,14 @@ TEST_F(ConsoleFixture, ChoosingAFilterMovesTheMarkAndLoadsItsTable)
 TEST_F(ConsoleFixture, EditModeShowsOneFrameEqualToTheExportAfterEachChange)
 {
     load("phone");
-    vc->setFilterConsoleView_Phone();
+    vc->lightConsoles().setFilterConsoleView_Phone();
     const QImage photo = testsupport::gradientImage(320, 320);
     enterEditMode(photo);
     ASSERT_TRUE(vc->isEditMode());
-    ASSERT_NE(vc->photoPicture, nullptr);
+    ASSERT_NE(vc->preview().photoPicture(), nullptr);
 
     auto counter = std::make_shared<FrameCounter>();
-    vc->blendFilter->addTarget(counter);
+    vc->preview().blendFilter()->addTarget(counter);
 
     // The phone's hue and opacity pages are built by their tabs.
     openTab(301);
@@ -361,13 +361,13 @@ TEST_F(ConsoleFixture, EditModeShowsOneFrameEqualToTheExportAfterEachChange)
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"hue", [&] { slide(light<kit::Slider>(33), 23); }},
         {"opacity", [&] { slide(light<kit::Slider>(34), 65); }},
-        {"left", [&] { vc->leftRotate(); }},
-        {"mirror left to right", [&] { vc->flipHorizontal(); }},
-        {"right", [&] { vc->rightRotate(); }},
-        {"mirror top to bottom", [&] { vc->flipVertical(); }},
+        {"left", [&] { vc->lightControls().leftRotate(); }},
+        {"mirror left to right", [&] { vc->lightControls().flipHorizontal(); }},
+        {"right", [&] { vc->lightControls().rightRotate(); }},
+        {"mirror top to bottom", [&] { vc->lightControls().flipVertical(); }},
         {"filter", [&] { tap(filter<kit::Button>(612)); }},
         {"light", [&] { tap(light<kit::Button>(206)); }},
-        {"left after light", [&] { vc->leftRotate(); }},
+        {"left after light", [&] { vc->lightControls().leftRotate(); }},
         {"hue after light", [&] { slide(light<kit::Slider>(33), 90); }},
         {"filter again", [&] { tap(filter<kit::Button>(604)); }},
     };
@@ -377,8 +377,8 @@ TEST_F(ConsoleFixture, EditModeShowsOneFrameEqualToTheExportAfterEachChange)
         run();
         settle();
         EXPECT_EQ(counter->frames(), before + 1);
-        const QImage expected = composeLitPhoto(photo, vc->imageInfo);
-        EXPECT_LE(maxChannelDifference(vc->captureView->currentFrame(), expected), 1);
+        const QImage expected = composeLitPhoto(photo, vc->preview().imageInfo());
+        EXPECT_LE(maxChannelDifference(vc->preview().captureView()->currentFrame(), expected), 1);
     }
 }
 
@@ -389,13 +389,13 @@ TEST_F(ConsoleFixture, CaptureModeShowsChangesWithTheNextCameraFrame)
     auto manual = std::make_shared<gpu::ManualCameraSource>();
     camera = manual;
     load("phone");
-    vc->setFilterConsoleView_Phone();
+    vc->lightConsoles().setFilterConsoleView_Phone();
     openTab(302);
-    ASSERT_EQ(vc->stillCamera, camera);
+    ASSERT_EQ(vc->preview().stillCamera(), camera);
     ASSERT_FALSE(vc->isEditMode());
 
     auto counter = std::make_shared<FrameCounter>();
-    vc->blendFilter->addTarget(counter);
+    vc->preview().blendFilter()->addTarget(counter);
 
     // A black photo leaves just the light (through the filter's black) to compare.
     QImage frame(240, 320, QImage::Format_RGBA8888);
@@ -412,8 +412,8 @@ TEST_F(ConsoleFixture, CaptureModeShowsChangesWithTheNextCameraFrame)
 
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"opacity", [&] { slide(light<kit::Slider>(34), 30); }},
-        {"left", [&] { vc->leftRotate(); }},
-        {"mirror", [&] { vc->flipVertical(); }},
+        {"left", [&] { vc->lightControls().leftRotate(); }},
+        {"mirror", [&] { vc->lightControls().flipVertical(); }},
         {"filter", [&] { tap(filter<kit::Button>(612)); }},
         {"light", [&] { tap(light<kit::Button>(219)); }},
     };
@@ -426,8 +426,8 @@ TEST_F(ConsoleFixture, CaptureModeShowsChangesWithTheNextCameraFrame)
         manual->pushFrame(frame);
         settle();
         EXPECT_EQ(counter->frames(), before + 1);
-        const QImage expected = composeLitPhoto(blackPreview, vc->imageInfo);
-        EXPECT_LE(maxChannelDifference(vc->captureView->currentFrame(), expected), 1);
+        const QImage expected = composeLitPhoto(blackPreview, vc->preview().imageInfo());
+        EXPECT_LE(maxChannelDifference(vc->preview().captureView()->currentFrame(), expected), 1);
     }
 }
 

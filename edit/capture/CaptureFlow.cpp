@@ -1,9 +1,9 @@
-// Capture and import: taking a photo with the camera, picking one from the photo
-// library (through the crop screen when it is not square), opening a dropped or
-// named file, and the switches between capture mode and edit mode.
-#include "app/ViewController.h"
+#include "edit/capture/CaptureFlow.h"
 
-#include "edit/CropController.h"
+#include "edit/PreviewChain.h"
+#include "edit/ScreenStyle.h"
+
+#include "edit/capture/CropController.h"
 #include "edit/ImageFilter.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/kit/Device.h"
@@ -13,7 +13,6 @@
 #include "platform/kit/controls/Button.h"
 #include "platform/kit/screens/ActivityIndicator.h"
 #include "platform/kit/screens/AlertView.h"
-#include "resources/UiImage.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -31,23 +30,17 @@ namespace {
 // Every hand-over that waits does so for this long, so that the activity
 // indicator is drawn before the slow work starts.
 constexpr double kHandOverDelay = 0.01;
-constexpr int kAlbumButtonTag = 10;
 
-ViewController::ShareScreenFactory& shareScreenFactory()
+CaptureFlow::ShareScreenFactory& shareScreenFactory()
 {
-    static ViewController::ShareScreenFactory factory;
+    static CaptureFlow::ShareScreenFactory factory;
     return factory;
 }
 
-ViewController::FetchAdHook& fetchAdHook()
+CaptureFlow::FetchAdHook& fetchAdHook()
 {
-    static ViewController::FetchAdHook hook;
+    static CaptureFlow::FetchAdHook hook;
     return hook;
-}
-
-QImage buttonImage(const char* name)
-{
-    return uiImage(QString::fromLatin1(name), kit::Device::scale());
 }
 
 kit::ActivityIndicator* indicator()
@@ -60,12 +53,12 @@ void showAlert(const QString& title, const QString& message = QString())
     kit::AlertView::show(title, message, kit::localized("OK"));
 }
 
-// The crop screen's delegate role, bound to the main screen. The crop screen holds
+// The crop screen's delegate role, bound to the capture flow. The crop screen holds
 // it; the main screen lives for the whole process, the guard is for tests.
 class CropBinding : public CropControllerDelegate
 {
 public:
-    explicit CropBinding(ViewController* controller) : m_controller(controller) {}
+    explicit CropBinding(CaptureFlow* controller) : m_controller(controller) {}
     void cropControllerDidFinish(const QImage& image) override
     {
         if (m_controller)
@@ -78,7 +71,7 @@ public:
     }
 
 private:
-    QPointer<ViewController> m_controller;
+    QPointer<CaptureFlow> m_controller;
 };
 
 // Stands in for the share screen until sharing exists: its title and the
@@ -103,7 +96,7 @@ public:
 class PhotoDropFilter : public QObject
 {
 public:
-    PhotoDropFilter(ViewController* controller, QObject* parent) : QObject(parent), m_controller(controller) {}
+    PhotoDropFilter(CaptureFlow* controller, QObject* parent) : QObject(parent), m_controller(controller) {}
 
     static QString droppedFile(const QMimeData* mime)
     {
@@ -143,87 +136,115 @@ protected:
     }
 
 private:
-    QPointer<ViewController> m_controller;
+    QPointer<CaptureFlow> m_controller;
 };
 
 } // namespace
 
-void ViewController::setShareScreenFactory(ShareScreenFactory factory)
-{
-    shareScreenFactory() = std::move(factory);
-}
-
-void ViewController::setFetchAdHook(FetchAdHook hook)
-{
-    fetchAdHook() = std::move(hook);
-}
-
 namespace {
 
-kit::Button* albumButtonOf(kit::View* captureBar)
+// What the user is told about a file the decoder refused.
+QString decodeFailureReason(const imageio::DecodedImage& decoded)
 {
-    return captureBar ? qobject_cast<kit::Button*>(captureBar->viewWithTag(kAlbumButtonTag)) : nullptr;
-}
-
-// Phones show accept and discard on the bar once a photo is in.
-void setPhoneBarImages(kit::Button* take, kit::Button* album, bool photoIn)
-{
-    if (take)
-        take->setImage(buttonImage(photoIn ? "Yes.png" : "Take.png"), kit::StateNormal);
-    if (album)
-        album->setImage(buttonImage(photoIn ? "No.png" : "Album.png"), kit::StateNormal);
+    switch (decoded.error) {
+    case imageio::ImageError::Empty:
+        return kit::localized("The file is empty.");
+    case imageio::ImageError::NotAnImage:
+        return kit::localized("The file is not a picture.");
+    case imageio::ImageError::Corrupt:
+        return kit::localized("The picture is damaged or incomplete.");
+    default:
+        return decoded.message.isEmpty() ? QString() : kit::localized(decoded.message.toUtf8().constData());
+    }
 }
 
 } // namespace
 
+void CaptureFlow::setShareScreenFactory(ShareScreenFactory factory)
+{
+    shareScreenFactory() = std::move(factory);
+}
+
+void CaptureFlow::setFetchAdHook(FetchAdHook hook)
+{
+    fetchAdHook() = std::move(hook);
+}
+
+CaptureFlow::CaptureFlow(kit::ScreenController& screen, PreviewChain& chain, Delegates delegates)
+    : m_screen(screen), m_chain(chain), m_delegates(delegates), m_uiType(kit::Device::uiType()),
+      m_tablet(kit::Device::isTablet())
+{
+}
+
+CaptureFlow::~CaptureFlow() = default;
+
+void CaptureFlow::setCaptureBar(kit::View* captureBar, kit::Button* album, kit::Button* take)
+{
+    m_captureBar = captureBar;
+    m_album = album;
+    m_btnTake = take;
+}
+
+bool CaptureFlow::isEditMode() const
+{
+    return m_btnTake && m_btnTake->isSelected();
+}
+
+void CaptureFlow::setPhoneBarImages(bool photoIn)
+{
+    if (m_btnTake)
+        m_btnTake->setImage(ui::image(photoIn ? "Yes.png" : "Take.png"), kit::StateNormal);
+    if (m_album)
+        m_album->setImage(ui::image(photoIn ? "No.png" : "Album.png"), kit::StateNormal);
+}
+
 // --- Taking a photo ------------------------------------------------------------
 
-void ViewController::btnTakeClicked(kit::Button* button)
+void CaptureFlow::btnTakeClicked(kit::Button* button)
 {
     if (!button)
         return;
     if (button->isSelected()) {
-        if (capturing)
+        if (m_capturing)
             return;
-        if (uiType == 2) {
+        if (m_tablet) {
             turnToCaptureMode();
             return;
         }
         // Phone, edit mode: on to sharing; the main screen stays in edit mode.
-        if (stillCamera)
-            stillCamera->stop();
-        kit::NavigationController* navigation = navigationController();
+        if (m_chain.stillCamera())
+            m_chain.stillCamera()->stop();
+        kit::NavigationController* navigation = m_screen.navigationController();
         if (!navigation)
             return;
         std::shared_ptr<kit::ScreenController> share =
-            shareScreenFactory() ? shareScreenFactory()(this) : std::make_shared<PlainShareScreen>();
+            shareScreenFactory() ? shareScreenFactory()(&m_screen) : std::make_shared<PlainShareScreen>();
         if (share)
             navigation->push(std::move(share), true);
         return;
     }
 
-    if (!stillCamera) {
+    if (!m_chain.stillCamera()) {
         showAlert(kit::localized("No camera is available."));
         return;
     }
 
-    capturing = true;
+    m_capturing = true;
     button->setSelected(true);
-    if (uiType != 2) {
-        kit::Button* album = albumButtonOf(captureBar);
-        if (album)
-            album->setSelected(true);
-        setPhoneBarImages(button, album, true);
+    if (!m_tablet) {
+        if (m_album)
+            m_album->setSelected(true);
+        setPhoneBarImages(true);
     }
     indicator()->show(kit::localized("Processing..."));
 
     // The still is the whole camera frame, not the preview's crop.
     auto passThrough = std::make_shared<gpu::PassThroughStage>();
-    std::shared_ptr<gpu::CameraSource> camera = stillCamera;
-    camera->removeTarget(cropFilter);
+    std::shared_ptr<gpu::CameraSource> camera = m_chain.stillCamera();
+    camera->removeTarget(m_chain.cropFilter());
     camera->addTarget(passThrough);
 
-    QPointer<ViewController> self(this);
+    QPointer<CaptureFlow> self(this);
     camera->captureStill(passThrough, [self, camera, passThrough](QImage image, QString error) {
         camera->pause();
         camera->removeTarget(passThrough);
@@ -234,7 +255,7 @@ void ViewController::btnTakeClicked(kit::Button* button)
             self->captureFailed();
             return;
         }
-        self->lastImage = std::move(image);
+        self->m_lastImage = std::move(image);
         kit::RunLoop::after(kHandOverDelay, [self] {
             if (self)
                 self->cropCapturePhoto();
@@ -242,15 +263,14 @@ void ViewController::btnTakeClicked(kit::Button* button)
     });
 }
 
-void ViewController::captureFailed()
+void CaptureFlow::captureFailed()
 {
-    capturing = false;
+    m_capturing = false;
     indicator()->hide();
     showAlert(kit::localized("The photo could not be taken."));
     turnToCaptureMode();
 }
-
-QImage ViewController::squareOfStill(const QImage& still, int uiType, bool bottomRight)
+QImage CaptureFlow::squareOfStill(const QImage& still, int uiType, bool bottomRight)
 {
     // The pixels as the pipeline rendered them, already turned to the interface
     // orientation: scale 1.
@@ -284,12 +304,14 @@ QImage ViewController::squareOfStill(const QImage& still, int uiType, bool botto
     return image.copy(QRect(origin, QSize(d, d)));
 }
 
-void ViewController::cropCapturePhoto()
+void CaptureFlow::cropCapturePhoto()
 {
-    const bool landscapeLeft = interfaceOrientation == InterfaceOrientation::LandscapeLeft;
-    lastImage = squareOfStill(lastImage, uiType, uiType == 2 && landscapeLeft && stillsTurnedInLandscapeLeft);
-    capturing = false;
-    if (lastImage.isNull()) {
+    const bool tablet = m_tablet;
+    const bool landscapeLeft = m_chain.orientation() == InterfaceOrientation::LandscapeLeft;
+    m_lastImage = squareOfStill(m_lastImage, m_uiType,
+                                tablet && landscapeLeft && m_stillsTurnedInLandscapeLeft);
+    m_capturing = false;
+    if (m_lastImage.isNull()) {
         captureFailed();
         return;
     }
@@ -299,34 +321,37 @@ void ViewController::cropCapturePhoto()
 
 // --- Picking a photo -----------------------------------------------------------
 
-void ViewController::btnAlbumClicked(kit::Button* button)
+void CaptureFlow::btnAlbumClicked(kit::Button* button)
 {
-    if (!button || capturing)
+    if (!button || m_capturing)
         return;
-    if (uiType != 2 && button->isSelected()) {
+    const bool tablet = m_tablet;
+    if (!tablet && button->isSelected()) {
         turnToCaptureMode();
         return;
     }
-    if (!kit::PhotoPicker::isLibraryAvailable() || popover || presentedController())
+    // Without a Pictures folder the picker still opens: it says there are no
+    // photos and lets the user choose another folder.
+    if (m_popover || m_screen.presentedController())
         return;
 
     auto picker = std::make_shared<kit::PhotoPicker>();
-    picker->setPickerDelegate(this);
-    picker->setDelegate(this);
-    if (uiType == 2) {
+    picker->setPickerDelegate(m_delegates.picker);
+    picker->setDelegate(m_delegates.navigation);
+    if (tablet) {
         button->setSelected(true);
-        popover = std::make_unique<kit::Popover>(picker);
-        popover->setDelegate(this);
-        popover->presentFromRect(button->frame(), captureBar, kit::PopoverArrowAny, true);
+        m_popover = std::make_unique<kit::Popover>(picker);
+        m_popover->setDelegate(m_delegates.popover);
+        m_popover->presentFromRect(button->frame(), m_captureBar, kit::PopoverArrowAny, true);
     } else {
-        present(picker, true);
+        m_screen.present(picker, true);
     }
 }
 
-void ViewController::imagePickerController(kit::PhotoPicker* picker, const QImage& image)
+void CaptureFlow::imagePickerController(kit::PhotoPicker* picker, const QImage& image)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
-        showPhotoError(lastPickedPath);
+        showPhotoError(m_lastPickedPath);
         return;
     }
     const QSizeF size = ImageFilter::pointSize(image);
@@ -337,170 +362,157 @@ void ViewController::imagePickerController(kit::PhotoPicker* picker, const QImag
         return;
     }
     indicator()->show(kit::localized("Processing..."));
-    QPointer<ViewController> self(this);
+    QPointer<CaptureFlow> self(this);
     kit::RunLoop::after(kHandOverDelay, [self, image] {
         if (self)
             self->chooseImage(image);
     }, this);
 }
 
-void ViewController::didFailToPick(kit::PhotoPicker* picker, const QString& path, const QString& message)
+void CaptureFlow::didFailToPick(kit::PhotoPicker* picker, const QString& path, const QString& message)
 {
     Q_UNUSED(picker);
-    Q_UNUSED(message);
     // The picker stays open, so another photo can be chosen.
-    showPhotoError(path);
+    showPhotoError(path, message.isEmpty() ? QString() : kit::localized(message.toUtf8().constData()));
 }
 
-void ViewController::showPhotoError(const QString& path)
+void CaptureFlow::showPhotoError(const QString& path, const QString& reason)
 {
     indicator()->hide();
-    showAlert(kit::localized("This photo can't be opened."), QFileInfo(path).fileName());
+    const QString name = QFileInfo(path).fileName();
+    QString message = name;
+    if (!reason.isEmpty())
+        message = name.isEmpty() ? reason : name + QLatin1Char('\n') + reason;
+    showAlert(kit::localized("This photo can't be opened."), message);
 }
 
-void ViewController::cropControllerDidFinish(const QImage& image)
+void CaptureFlow::cropControllerDidFinish(const QImage& image)
 {
     chooseImage(image);
 }
 
-void ViewController::chooseImage(const QImage& image)
+void CaptureFlow::dismissPicker()
+{
+    if (m_popover) {
+        m_popover->dismiss(true);
+        m_popover.reset();
+        if (m_album)
+            m_album->setSelected(false);
+    }
+    if (kit::ScreenController* presented = m_screen.presentedController())
+        presented->dismiss(true);
+}
+
+void CaptureFlow::chooseImage(const QImage& image)
 {
     indicator()->hide();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         // Nothing changes: the mode and the cached original stay as they were.
-        showPhotoError(lastPickedPath);
+        showPhotoError(m_lastPickedPath);
         return;
     }
-    kit::Button* album = albumButtonOf(captureBar);
-    if (popover) {
-        popover->dismiss(true);
-        popover.reset();
-        if (album)
-            album->setSelected(false);
-    }
-    if (ScreenController* presented = presentedController())
-        presented->dismiss(true);
+    dismissPicker();
 
-    if (btnTake)
-        btnTake->setSelected(true);
-    if (uiType != 2) {
-        if (album)
-            album->setSelected(true);
-        setPhoneBarImages(btnTake, album, true);
+    if (m_btnTake)
+        m_btnTake->setSelected(true);
+    if (!m_tablet) {
+        if (m_album)
+            m_album->setSelected(true);
+        setPhoneBarImages(true);
     }
-    if (stillCamera) {
-        stillCamera->pause();
-        stillCamera->removeTarget(cropFilter);
-        stillCamera->stop();
-    }
-    lastImage = image;
+    m_chain.stopCamera();
+    m_lastImage = image;
     turnToEditMode();
 }
 
-void ViewController::turnToEditMode()
+void CaptureFlow::turnToEditMode()
 {
-    if (lastImage.isNull() || !captureView || !photoFilter)
+    if (m_lastImage.isNull() || !m_chain.captureView() || !m_chain.photoFilter())
         return;
-    // A photo replacing the one being edited takes over its place in the chain.
-    if (photoPicture)
-        photoPicture->removeAllTargets();
-    photoPicture = gpu::StillImageSource::create(ImageFilter::resizeHD(lastImage, captureView->bounds().size()));
-    imageInfo.setImage(lastImage);
-    lastImage = QImage();
-
-    photoPicture->addTarget(photoFilter);
-    photoPicture->processImage();
-    if (lightPicture)
-        lightPicture->processImage();
-    photoFilter->processImage();
+    m_chain.showPhoto(m_lastImage);
+    m_lastImage = QImage();
 
     if (fetchAdHook()) {
-        kit::ScreenController* host = this;
-        if (uiType != 2) {
-            if (kit::NavigationController* navigation = navigationController(); navigation && navigation->topController())
+        kit::ScreenController* host = &m_screen;
+        if (!m_tablet) {
+            if (kit::NavigationController* navigation = m_screen.navigationController();
+                navigation && navigation->topController())
                 host = navigation->topController();
         }
         fetchAdHook()(host);
     }
 }
 
-void ViewController::turnToCaptureMode()
+void CaptureFlow::turnToCaptureMode()
 {
-    if (photoPicture) {
-        photoPicture->removeAllTargets();
-        photoPicture.reset();
-    }
-    lastImage = QImage();
-    if (stillCamera) {
-        stillCamera->addTarget(cropFilter);
-        stillCamera->resume();
-        stillCamera->start();
-    }
-    if (btnTake)
-        btnTake->setSelected(false);
-    if (uiType == 2)
+    m_chain.showCamera();
+    m_lastImage = QImage();
+    if (m_btnTake)
+        m_btnTake->setSelected(false);
+    if (m_tablet)
         return;
-    kit::Button* album = albumButtonOf(captureBar);
-    if (album)
-        album->setSelected(false);
-    setPhoneBarImages(btnTake, album, false);
+    if (m_album)
+        m_album->setSelected(false);
+    setPhoneBarImages(false);
 }
 
 // --- Cancelling and dismissing ---------------------------------------------------
 
-void ViewController::cropControllerDidCancel()
+void CaptureFlow::cropControllerDidCancel()
 {
     // The window never shows a status bar, so there is none to hide again here.
-    if (popover) {
-        popover->dismiss(true);
-        popover.reset();
-        if (kit::Button* album = albumButtonOf(captureBar))
-            album->setSelected(false);
-    }
-    if (ScreenController* presented = presentedController())
-        presented->dismiss(true);
+    dismissPicker();
 }
 
-void ViewController::imagePickerControllerDidCancel(kit::PhotoPicker* picker)
+void CaptureFlow::imagePickerControllerDidCancel(kit::PhotoPicker* picker)
 {
     Q_UNUSED(picker);
     cropControllerDidCancel();
 }
 
-void ViewController::navigationController(kit::NavigationController* navigation, kit::ScreenController* controller,
-                                          bool animated)
-{
-    // The picker would show the status bar; the window never shows one.
-    Q_UNUSED(navigation);
-    Q_UNUSED(controller);
-    Q_UNUSED(animated);
-}
-
-void ViewController::popoverControllerDidDismissPopover(kit::Popover* dismissed)
+void CaptureFlow::popoverControllerDidDismissPopover(kit::Popover* dismissed)
 {
     Q_UNUSED(dismissed);
-    popover.reset();
-    if (kit::Button* album = albumButtonOf(captureBar))
-        album->setSelected(false);
+    m_popover.reset();
+    if (m_album)
+        m_album->setSelected(false);
 }
 
 // --- Desktop imports -------------------------------------------------------------
 
-bool ViewController::openPhotoFile(const QString& path)
+void CaptureFlow::presentCropScreen(const QImage& image)
 {
-    if (path.isEmpty() || capturing || importing || popover || presentedController())
+    // On its own navigation stack where the picker would have been.
+    auto crop = std::make_shared<CropController>(image, std::make_shared<CropBinding>(this));
+    auto navigation = std::make_shared<kit::NavigationController>(crop);
+    if (m_tablet) {
+        navigation->setPreferredContentSize(kit::PhotoPicker::kPopoverContentSize);
+        if (m_album)
+            m_album->setSelected(true);
+        m_popover = std::make_unique<kit::Popover>(navigation);
+        m_popover->setDelegate(m_delegates.popover);
+        const QRectF anchor = m_album ? m_album->frame() : QRectF();
+        m_popover->presentFromRect(anchor, m_captureBar, kit::PopoverArrowAny, true);
+    } else {
+        m_screen.present(navigation, true);
+    }
+}
+
+bool CaptureFlow::openPhotoFile(const QString& path)
+{
+    if (path.isEmpty() || m_capturing || m_importing || m_popover || m_screen.presentedController())
         return false;
-    importing = true;
-    lastPickedPath = path;
+    m_importing = true;
+    m_lastPickedPath = path;
     indicator()->show(kit::localized("Processing..."));
-    QPointer<ViewController> self(this);
+    QPointer<CaptureFlow> self(this);
     kit::RunLoop::after(kHandOverDelay, [self, path] {
         if (!self)
             return;
-        self->importing = false;
+        self->m_importing = false;
         imageio::DecodedImage decoded = imageio::decodeFile(path);
         if (!decoded || decoded.image.width() <= 0 || decoded.image.height() <= 0) {
-            self->showPhotoError(path);
+            self->showPhotoError(path, decodeFailureReason(decoded));
             return;
         }
         QImage image = std::move(decoded.image);
@@ -509,28 +521,13 @@ bool ViewController::openPhotoFile(const QString& path)
             self->chooseImage(image);
             return;
         }
-        // Not square: the crop screen, on its own navigation stack where the
-        // picker would have been.
         indicator()->hide();
-        auto crop = std::make_shared<CropController>(image, std::make_shared<CropBinding>(self.data()));
-        auto navigation = std::make_shared<kit::NavigationController>(crop);
-        if (self->uiType == 2) {
-            navigation->setPreferredContentSize(kit::PhotoPicker::kPopoverContentSize);
-            kit::Button* album = albumButtonOf(self->captureBar);
-            if (album)
-                album->setSelected(true);
-            self->popover = std::make_unique<kit::Popover>(navigation);
-            self->popover->setDelegate(self.data());
-            const QRectF anchor = album ? album->frame() : QRectF();
-            self->popover->presentFromRect(anchor, self->captureBar, kit::PopoverArrowAny, true);
-        } else {
-            self->present(navigation, true);
-        }
+        self->presentCropScreen(image);
     }, this);
     return true;
 }
 
-void ViewController::acceptPhotoDrops(QWidget* window)
+void CaptureFlow::acceptPhotoDrops(QWidget* window)
 {
     if (!window)
         return;

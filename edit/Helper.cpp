@@ -1,39 +1,18 @@
-#include "app/Helper.h"
+#include "edit/Helper.h"
 
-#include "platform/kit/Device.h"
+#include "edit/ScreenStyle.h"
+
 #include "platform/kit/Url.h"
 #include "platform/kit/controls/Label.h"
 #include "platform/kit/controls/ScrollView.h"
 #include "platform/kit/controls/Slider.h"
-#include "resources/UiImage.h"
 
 #include <QColor>
 #include <QFont>
 #include <QUrl>
 
-namespace {
-
-// Font sizes are in points of the emulated screen, which the toolkit draws one
-// scene unit per point: whole sizes are pixel sizes. QFont has no fractional
-// pixel size, so a size like 9.5 is asked for through the point size at Qt's
-// standard logical resolution of 96 dots per inch (72 points are 96 pixels);
-// the font engine then draws it at the nearest whole pixel size.
-QFont helvetica(qreal size)
-{
-    QFont font(QStringLiteral("Helvetica"));
-    if (qreal(qRound(size)) == size)
-        font.setPixelSize(qRound(size));
-    else
-        font.setPointSizeF(size * 72.0 / 96.0);
-    return font;
-}
-
-QImage image(const char* name)
-{
-    return uiImage(QString::fromLatin1(name), kit::Device::scale());
-}
-
-} // namespace
+using ui::helvetica;
+using ui::image;
 
 kit::Slider* Helper::createSlider(const QRectF& frame)
 {
@@ -50,7 +29,7 @@ kit::Label* Helper::getLable(const QRectF& frame)
     auto* label = new kit::Label(frame);
     label->setFont(helvetica(9));
     label->setBackgroundColor(Qt::transparent);
-    label->setTextColor(QColor::fromRgbF(0.41176f, 0.41176f, 0.41176f, 1.0f));
+    label->setTextColor(ui::titleGrey());
     label->setTextAlignment(kit::TextAlignment::Center);
     return label;
 }

@@ -1,6 +1,7 @@
-#include "edit/CropController.h"
+#include "edit/capture/CropController.h"
 
 #include "edit/ImageFilter.h"
+#include "edit/ScreenStyle.h"
 #include "platform/kit/Device.h"
 #include "platform/kit/Localization.h"
 #include "platform/kit/RunLoop.h"
@@ -9,7 +10,6 @@
 #include "platform/kit/screens/ActivityIndicator.h"
 #include "platform/kit/screens/NavigationController.h"
 #include "platform/kit/screens/PhotoPicker.h"
-#include "resources/UiImage.h"
 
 #include <QPainter>
 
@@ -77,7 +77,7 @@ void CropController::setCropBar()
     kit::NavigationController* navigation = navigationController();
     qreal a = 0;
     qreal b = 0;
-    if (m_uiType == 2) {
+    if (kit::Device::isTablet()) {
         // The room the picker's popover offers below its navigation bar. Our
         // navigation stack lays its bar over the screen rather than above it, so
         // the layout starts under the bar.
@@ -145,19 +145,18 @@ void CropController::setCropBar()
 void CropController::setBottomBar()
 {
     const Layout& layout = layoutFor(m_uiType);
-    const qreal scale = kit::Device::scale();
     m_bottomBar = new kit::View(layout.bottomBar.translated(0, m_contentTop));
     m_bottomBar->setBackgroundColor(kBarGrey);
     view()->addSubview(m_bottomBar);
 
     m_btnCancel = new kit::Button(layout.cancelButton);
-    m_btnCancel->setImage(uiImage(QStringLiteral("No.png"), scale));
+    m_btnCancel->setImage(ui::image("No.png"));
     m_btnCancel->setShowsTouchWhenHighlighted(true);
     m_btnCancel->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnCancelClicked(); });
     m_bottomBar->addSubview(m_btnCancel);
 
     m_btnOK = new kit::Button(layout.acceptButton);
-    m_btnOK->setImage(uiImage(QStringLiteral("Yes.png"), scale));
+    m_btnOK->setImage(ui::image("Yes.png"));
     m_btnOK->setShowsTouchWhenHighlighted(true);
     m_btnOK->addTarget(kit::TouchUpInside, [this](kit::Control*) { btnOKClicked(); });
     m_bottomBar->addSubview(m_btnOK);
