@@ -5,6 +5,7 @@
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RunLoop.h"
 #include "platform/kit/controls/Button.h"
+#include "platform/kit/controls/Label.h"
 #include "platform/kit/screens/NavigationController.h"
 #include "platform/sharing/Notifications.h"
 
@@ -19,6 +20,15 @@ protected:
     void SetUp() override { kit::Animation::setFinishImmediatelyForTests(true); }
     void TearDown() override { kit::Animation::setFinishImmediatelyForTests(false); }
 };
+
+// The text a stand-in console shows.
+QString consoleText(kit::View* console)
+{
+    for (kit::View* v : console->subviews())
+        if (auto* label = qobject_cast<kit::Label*>(v))
+            return label->text();
+    return {};
+}
 
 QColor opaqueGrey(qreal level)
 {
@@ -198,12 +208,17 @@ TEST_P(PhoneModeTest, FoldingOntoASideButtonBuildsAndShowsItsConsole)
     EXPECT_EQ(vc.btnFilter()->frame(), home);
     EXPECT_EQ(vc.btnText()->frame(), home.translated(41.5, 0));
 
-    // The text console does not exist: folding onto text hides the others.
+    // Until the text console exists, folding onto text hides the others and
+    // shows a panel that says what is coming there, never an empty one.
     kit::View* filterConsole = vc.lightConsoles().filterConsoleView();
     vc.btnTextClicked_Phone();
     EXPECT_TRUE(vc.btnText()->isSelected());
     EXPECT_EQ(vc.lightConsoles().filterConsoleView()->alpha(), 0.0);
     EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 0.0);
+    ASSERT_TRUE(vc.textConsoleView());
+    EXPECT_EQ(vc.textConsoleView()->alpha(), 1.0);
+    EXPECT_EQ(vc.textConsoleView()->frame(), QRectF(0, 320, 320, vc.captureBar()->frame().top() - 320));
+    EXPECT_FALSE(consoleText(vc.textConsoleView()).isEmpty());
 
     // Expanding around text: light left, filter right.
     vc.btnTextClicked_Phone();
@@ -289,9 +304,18 @@ TEST_F(MainScreenTest, TabletTabsShowTheirConsolesAndMoveTheHighlight)
     EXPECT_EQ(vc.lightConsoles().filterConsoleView()->alpha(), 0.0);
     EXPECT_EQ(vc.lightConsoles().lightConsoleView()->alpha(), 0.0);
 
+    ASSERT_TRUE(vc.textConsoleView());
+    EXPECT_EQ(vc.textConsoleView()->alpha(), 1.0);
+    EXPECT_EQ(vc.textConsoleView()->frame(), QRectF(668, 0, 356, 718));
+    EXPECT_FALSE(consoleText(vc.textConsoleView()).isEmpty());
+
     vc.btnShareClicked();
     EXPECT_TRUE(vc.btnShare()->isSelected());
     EXPECT_EQ(vc.activeBG()->transform(), QTransform::fromTranslate(267, 0));
+    ASSERT_TRUE(vc.shareConsoleView());
+    EXPECT_EQ(vc.shareConsoleView()->alpha(), 1.0);
+    EXPECT_EQ(vc.textConsoleView()->alpha(), 0.0);
+    EXPECT_FALSE(consoleText(vc.shareConsoleView()).isEmpty());
 
     vc.btnLightClicked();
     EXPECT_TRUE(vc.btnLight()->isSelected());

@@ -248,6 +248,82 @@ TEST_F(CaptureFixture, WithoutACameraTheTakeButtonOnlyAlertsAndTheAlbumStillOpen
     EXPECT_FALSE(controller->isEditMode());
 }
 
+TEST_F(CaptureFixture, WithoutACameraCaptureModeShowsNoStalePhotoAndLightsShowOnAPhoto)
+{
+    makeScreen("phone", /*withCamera=*/false);
+    PreviewView* preview = controller->preview().captureView();
+    kit::View* lights = controller->lightConsoles().lightConsoleView();
+    auto light = [&](int n) { return qobject_cast<kit::Button*>(lights->viewWithTag(199 + n)); };
+    ASSERT_TRUE(light(5) && light(7));
+    // Nothing to show yet: the preview says why instead of staying black.
+    EXPECT_FALSE(preview->showsFrames());
+    EXPECT_FALSE(preview->placeholder().isEmpty());
+
+    album()->sendActions(kit::TouchUpInside);
+    auto* picker = dynamic_cast<kit::PhotoPicker*>(controller->presentedController());
+    ASSERT_NE(picker, nullptr);
+    controller->didPick(picker, solid(500, 500, QColor(20, 20, 20)), QStringLiteral("dark.png"));
+    clock.advance(0.011);
+    settle();
+    ASSERT_TRUE(controller->isEditMode());
+    EXPECT_TRUE(preview->showsFrames());
+    const QImage withFirstLight = preview->currentFrame();
+    ASSERT_FALSE(withFirstLight.isNull());
+    controller->lightControls().changeLightEffect(light(5));
+    settle();
+    EXPECT_FALSE(sameImage(preview->currentFrame(), withFirstLight)); // the new light shows on the photo
+
+    // Back to capture mode: the photo leaves the preview, and a later render of
+    // it (one still on its way) cannot bring it back.
+    album()->sendActions(kit::TouchUpInside);
+    ASSERT_FALSE(controller->isEditMode());
+    EXPECT_TRUE(preview->currentFrame().isNull());
+    EXPECT_FALSE(preview->showsFrames());
+    controller->lightControls().changeLightEffect(light(7));
+    controller->preview().lightPicture()->processImage();
+    settle();
+    EXPECT_TRUE(preview->currentFrame().isNull());
+    EXPECT_EQ(controller->lightConsoles().btnLastLight(), light(7));
+    EXPECT_EQ(controller->preview().imageInfo().light(), 7);
+
+    // The next photo shows with the light chosen meanwhile.
+    album()->sendActions(kit::TouchUpInside);
+    picker = dynamic_cast<kit::PhotoPicker*>(controller->presentedController());
+    ASSERT_NE(picker, nullptr);
+    controller->didPick(picker, solid(500, 500, QColor(20, 20, 20)), QStringLiteral("dark.png"));
+    clock.advance(0.011);
+    settle();
+    ASSERT_TRUE(controller->isEditMode());
+    ASSERT_FALSE(preview->currentFrame().isNull());
+    EXPECT_FALSE(sameImage(preview->currentFrame(), withFirstLight));
+}
+
+TEST_F(CaptureFixture, AlbumOpensThePickerEvenWithoutAPicturesFolder)
+{
+    // A fresh account: no Pictures folder. The picker opens, says there are no
+    // photos and offers a file from anywhere.
+    kit::PhotoLibrary::setFolder(library->path() + QStringLiteral("/no-such-folder"));
+    for (const char* device : {"phone", "tablet"}) {
+        SCOPED_TRACE(device);
+        makeScreen(device);
+        album()->sendActions(kit::TouchUpInside);
+        kit::ScreenController* shown = kit::Device::isTablet()
+                                           ? (controller->capture().popover()
+                                                  ? controller->capture().popover()->contentController()
+                                                  : nullptr)
+                                           : controller->presentedController();
+        auto* picker = dynamic_cast<kit::PhotoPicker*>(shown);
+        ASSERT_NE(picker, nullptr);
+        picker->grid()->view();
+        for (int i = 0; i < 200 && picker->grid()->isScanning(); ++i)
+            settle();
+        EXPECT_FALSE(picker->grid()->openFileButton()->isHidden());
+        if (controller->capture().popover())
+            controller->capture().popoverControllerDidDismissPopover(nullptr);
+        tearDown(4);
+    }
+}
+
 // --- Picking a photo ----------------------------------------------------------------------
 
 TEST_F(CaptureFixture, SquarePickSkipsTheCropScreenAndOneMorePixelDoesNot)

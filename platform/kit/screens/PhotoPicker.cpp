@@ -4,10 +4,14 @@
 #include "platform/kit/Device.h"
 #include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/Localization.h"
+#include "platform/kit/controls/Button.h"
 #include "platform/kit/controls/ImageView.h"
 #include "platform/kit/controls/Label.h"
 #include "platform/kit/controls/ScrollView.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -89,6 +93,15 @@ void PhotoGridScreen::loadView()
     m_status->setTextColor(QColor(142, 142, 147));
     m_status->setText(localized("Loading..."));
     root->addSubview(m_status);
+
+    m_openFile = new Button(QRectF(0, root->bounds().height() / 2 + 24, root->bounds().width(), 36));
+    m_openFile->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin | FlexibleBottomMargin);
+    m_openFile->setBackgroundColor(Qt::transparent);
+    m_openFile->setTitle(localized("Open File\u2026"), StateNormal);
+    m_openFile->setTitleColor(QColor(0, 122, 255), StateNormal);
+    m_openFile->setHidden(true);
+    m_openFile->addTarget(TouchUpInside, [this](Control*) { emit openFileRequested(); });
+    root->addSubview(m_openFile);
     setView(root);
 }
 
@@ -103,6 +116,7 @@ void PhotoGridScreen::viewDidLoad()
         m_paths = m_scan.result();
         m_status->setText(m_paths.isEmpty() ? localized("No Photos") : QString());
         m_status->setHidden(!m_paths.isEmpty());
+        m_openFile->setHidden(!m_paths.isEmpty());
         layoutGrid();
         emit scanFinished();
     });
@@ -201,11 +215,47 @@ void PhotoGridScreen::thumbnailReady(int index, const QImage& image)
 
 // --- Picker -----------------------------------------------------------------------------
 
+namespace {
+
+PhotoPicker::FileChooser& fileChooser()
+{
+    static PhotoPicker::FileChooser chooser;
+    return chooser;
+}
+
+QString askForFile(const QString& startFolder)
+{
+    const QString filter = localized("Pictures") +
+                           QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp "
+                                          "*.JPG *.JPEG *.PNG *.BMP *.GIF *.TIF *.TIFF *.WEBP)");
+    return QFileDialog::getOpenFileName(nullptr, localized("Open Photo"), startFolder, filter);
+}
+
+} // namespace
+
+void PhotoPicker::setFileChooser(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+void PhotoPicker::chooseFile()
+{
+    if (m_picking)
+        return;
+    // The library's folder when there is one, else the home folder.
+    const QString folder = m_grid ? m_grid->folder() : QString();
+    const QString start = QFileInfo(folder).isDir() ? folder : QDir::homePath();
+    const QString path = fileChooser() ? fileChooser()(start) : askForFile(start);
+    if (!path.isEmpty())
+        pickPath(path);
+}
+
 PhotoPicker::PhotoPicker(const QString& folder)
 {
     m_grid = std::make_shared<PhotoGridScreen>(folder.isEmpty() ? PhotoLibrary::folder() : folder);
     m_grid->setRightBarButton(localized("Cancel"), [this] { cancel(); });
     connect(m_grid.get(), &PhotoGridScreen::tapped, this, [this](int index) { pick(index); });
+    connect(m_grid.get(), &PhotoGridScreen::openFileRequested, this, [this] { chooseFile(); });
     push(m_grid, false);
     setPreferredContentSize(kPopoverContentSize);
     connect(&m_decode, &QFutureWatcher<Decoded>::finished, this, [this] {

@@ -17,10 +17,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace kit {
 
+class Button;
 class ImageView;
 class Label;
 class PhotoPicker;
@@ -60,6 +62,9 @@ public:
     // Photos with a cell on the screen now.
     QList<int> visibleIndexes() const { return m_cells.keys(); }
     ScrollView* scrollView() const { return m_scroll; }
+    // "Open File…": offered when the folder has no photos (or does not exist),
+    // so the user can reach pictures kept elsewhere.
+    Button* openFileButton() const { return m_openFile; }
     // Where photo index lies in the grid's content.
     QRectF cellFrame(int index) const;
     int indexAt(const QPointF& contentPoint) const;
@@ -74,6 +79,7 @@ signals:
     void scanFinished();
     void thumbnailArrived(int index);
     void tapped(int index);
+    void openFileRequested();
 
 private:
     friend class GridScrollView;
@@ -89,6 +95,7 @@ private:
     qreal m_side = kTargetCellSide;
     ScrollView* m_scroll = nullptr;
     Label* m_status = nullptr;
+    Button* m_openFile = nullptr;
     QHash<int, ImageView*> m_cells;
     QList<ImageView*> m_spareCells;
     QCache<int, QImage> m_cache;
@@ -119,6 +126,13 @@ public:
     bool isPicking() const { return m_picking; }
     // What the Cancel button does.
     void cancel();
+    // Asks the user for a picture file anywhere (the desktop's file dialog) and
+    // picks it as if it were in the grid; nothing happens when they cancel.
+    void chooseFile();
+    // What chooseFile asks: given the folder to start in, the chosen file or an
+    // empty string. The default is the desktop's file dialog; tests replace it.
+    using FileChooser = std::function<QString(const QString& startFolder)>;
+    static void setFileChooser(FileChooser chooser);
 
     // The picker's size in a popover: room for a 320-point crop window with
     // the navigation bar and the crop screen's bottom bar.

@@ -3,6 +3,7 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/EventDispatcher.h"
+#include "platform/kit/controls/Button.h"
 #include "platform/kit/controls/ScrollView.h"
 #include "tests/common/TestSupport.h"
 #include "tests/kit/screens/ScreenRecorder.h"
@@ -197,6 +198,56 @@ TEST_F(Pictures, AFileThatCannotBeDecodedIsReportedAsAnError)
     EXPECT_TRUE(picks.image.isNull());
     EXPECT_EQ(picks.path, at("broken.jpg"));
     EXPECT_FALSE(picks.failure.isEmpty());
+}
+
+TEST_F(Pictures, WithoutPhotosTheGridSaysSoAndOffersAFileAnywhere)
+{
+    struct Case {
+        const char* name;
+        QString folder;
+        QString start; // where the file dialog starts
+    } cases[] = {
+        {"missing folder", root + "/missing", QDir::homePath()},
+        {"empty folder", root + "/Trips/2013/none", root + "/Trips/2013/none"},
+    };
+    QDir().mkpath(root + "/Trips/2013/none");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picker = std::make_shared<PhotoPicker>(c.folder);
+        Picks picks;
+        picker->setPickerDelegate(&picks);
+        picker->view();
+        kit::PhotoGridScreen* grid = picker->grid();
+        grid->view();
+        ASSERT_TRUE(waitFor([&] { return !grid->isScanning(); }));
+        EXPECT_TRUE(grid->paths().isEmpty());
+        ASSERT_TRUE(grid->openFileButton());
+        EXPECT_FALSE(grid->openFileButton()->isHidden());
+
+        QString askedIn;
+        PhotoPicker::setFileChooser([&](const QString& start) {
+            askedIn = start;
+            return QString(root + "/beach.jpg");
+        });
+        grid->openFileButton()->sendActions(kit::TouchUpInside);
+        EXPECT_EQ(askedIn, c.start);
+        ASSERT_TRUE(waitFor([&] { return picks.picks > 0; }));
+        EXPECT_EQ(picks.path, at("beach.jpg"));
+        EXPECT_EQ(picks.image.size(), QSize(64, 48));
+
+        // Cancelling the dialog picks nothing.
+        PhotoPicker::setFileChooser([](const QString&) { return QString(); });
+        picker->chooseFile();
+        EXPECT_FALSE(picker->isPicking());
+        EXPECT_EQ(picks.picks, 1);
+        PhotoPicker::setFileChooser({});
+    }
+
+    // With photos the offer stays out of the way.
+    auto picker = std::make_shared<PhotoPicker>(root);
+    picker->grid()->view();
+    ASSERT_TRUE(waitFor([&] { return !picker->grid()->isScanning(); }));
+    EXPECT_TRUE(picker->grid()->openFileButton()->isHidden());
 }
 
 TEST_F(Pictures, TapOnACellPicksItsPhotoAndCancelAsksTheDelegate)
