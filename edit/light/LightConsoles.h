@@ -8,8 +8,9 @@
 //
 // The console views belong to the screen's view hierarchy; the pointers here
 // are into it.
+#include "edit/light/LightControls.h"
+
 class PreviewChain;
-class LightControls;
 
 namespace kit {
 class Button;
@@ -17,7 +18,7 @@ class Label;
 class View;
 } // namespace kit
 
-class LightConsoles
+class LightConsoles : public LightConsoleMarks
 {
 public:
     // Consoles for the main screen whose view is `screen`, showing the edit state
@@ -38,18 +39,17 @@ public:
     void setLightConsoleView();
     void setFilterConsoleView();
 
-    // Moves the mark to a light or filter button.
-    void markLight(kit::Button* button);
-    void markFilter(kit::Button* button);
-    // Shows a hue or opacity slider value in its label, and on its slider too
-    // when `moveSlider` (a page not built yet reads the edit state instead).
-    void showHue(float sliderValue, bool moveSlider);
-    void showOpacity(float sliderValue, bool moveSlider);
+    // The marks and values the controls show their changes on. A page not built
+    // yet reads the edit state instead when it is.
+    void markLight(kit::Button* button) override;
+    void markFilter(kit::Button* button) override;
+    void showHue(float sliderValue, bool moveSlider) override;
+    void showOpacity(float sliderValue, bool moveSlider) override;
 
     kit::View* lightConsoleView() const { return m_lightConsoleView; }
     kit::View* filterConsoleView() const { return m_filterConsoleView; }
-    kit::Button* btnLastLight() const { return m_btnLastLight; }
-    kit::Button* btnLastFilter() const { return m_btnLastFilter; }
+    kit::Button* btnLastLight() const override { return m_btnLastLight; }
+    kit::Button* btnLastFilter() const override { return m_btnLastFilter; }
     kit::Label* lblLastFilter() const { return m_lblLastFilter; }
 
 private:

@@ -4,7 +4,6 @@
 #include "edit/PreviewChain.h"
 #include "edit/ResourceImage.h"
 #include "edit/ScreenStyle.h"
-#include "edit/light/LightConsoles.h"
 #include "platform/kit/controls/Button.h"
 #include "platform/kit/controls/Slider.h"
 

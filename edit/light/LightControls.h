@@ -3,12 +3,27 @@
 // state (from which the export rebuilds the picture), the preview chain's working
 // copies and the console controls together, then refreshes the preview.
 class PreviewChain;
-class LightConsoles;
 
 namespace kit {
 class Button;
 class Slider;
 } // namespace kit
+
+// What the controls show their changes on: the consoles' marks of the chosen
+// light and filter, and the hue and opacity values (see LightConsoles).
+class LightConsoleMarks
+{
+public:
+    virtual ~LightConsoleMarks() = default;
+    virtual kit::Button* btnLastLight() const = 0;
+    virtual kit::Button* btnLastFilter() const = 0;
+    // Moves the mark to a light or filter button.
+    virtual void markLight(kit::Button* button) = 0;
+    virtual void markFilter(kit::Button* button) = 0;
+    // Shows a slider value in its label, and on its slider too when `moveSlider`.
+    virtual void showHue(float sliderValue, bool moveSlider) = 0;
+    virtual void showOpacity(float sliderValue, bool moveSlider) = 0;
+};
 
 class LightControls
 {
@@ -19,7 +34,7 @@ public:
 
     // The consoles whose marks, labels and sliders follow the changes; none
     // until they are built.
-    void setConsoles(LightConsoles* consoles) { m_consoles = consoles; }
+    void setConsoles(LightConsoleMarks* consoles) { m_consoles = consoles; }
 
     // A light button of the catalogue (tagged by its light): the new light,
     // untouched, with neutral hue and full opacity.
@@ -37,5 +52,5 @@ public:
 
 private:
     PreviewChain& m_chain;
-    LightConsoles* m_consoles = nullptr;
+    LightConsoleMarks* m_consoles = nullptr;
 };
