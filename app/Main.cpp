@@ -16,6 +16,7 @@
 #include "edit/PreviewChain.h"
 #include "platform/camera/CameraFactory.h"
 #include "platform/camera/CameraChoice.h"
+#include "platform/image/ImageCodec.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Device.h"
 #include "platform/kit/UserDefaults.h"
@@ -45,6 +46,7 @@ int usageError(const QString& message)
 
 int main(int argc, char** argv)
 {
+    imageio::installQuietImageReading();
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication qtApp(argc, argv);

@@ -25,6 +25,7 @@ int failWith(const QString& message, int code)
 
 int main(int argc, char** argv)
 {
+    imageio::installQuietImageReading();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

@@ -19,8 +19,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cmath>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace imageio {
 namespace {
@@ -34,6 +35,22 @@ constexpr qint64 kHeaderProbe = 256 * 1024;
 // Where peekSize gives up looking for the frame header.
 constexpr qint64 kHeaderSearchLimit = 16 * 1024 * 1024;
 
+// What fileSizeLimit allows per pixel of the pixel limit, and on top of it.
+// The fattest encodings of a picture that any of our readers takes are
+// uncompressed ones: a 16-bit RGBA TIFF holds 8 bytes a pixel, a PNG of the
+// same in stored (uncompressed) deflate blocks 8 bytes a pixel plus a filter
+// byte a row and 5 bytes of framing every 64 KiB, and a 32-bit float RGBA TIFF
+// 16 bytes a pixel. A JPEG takes a few bytes a pixel at most, even at quality
+// 100 with a second full-size picture in a multi-picture file. Around the
+// pixels come metadata that does not grow with them, or not much: EXIF with
+// its thumbnail, ICC profiles, XMP, Photoshop resources, a camera's preview.
+// 16 bytes a pixel plus 256 MiB holds each of these with room to spare, twice
+// over for the uncompressed 16-bit files, while a file of many gigabytes with a
+// small picture's header in front (which would otherwise be read whole into
+// memory) is refused from its size alone.
+constexpr qint64 kFileBytesPerPixel = 16;
+constexpr qint64 kFileHeadroom = qint64(256) << 20;
+
 DecodedImage failure(ImageError error, QString message = {})
 {
     DecodedImage d;
@@ -42,14 +59,14 @@ DecodedImage failure(ImageError error, QString message = {})
     return d;
 }
 
-// One decimal, without a trailing ".0"; `up` rounds up so that a picture just
-// over the limit never reads as equal to it.
-QString megapixels(qint64 pixels, bool up)
+// What every entry point gives for an exception from below: running out of
+// memory is the one to expect (a QByteArray or std::vector that cannot grow),
+// and for the user it means the file is too large to open here.
+DecodedImage failureFromException(const std::exception& e)
 {
-    const double tenths = up ? std::ceil(double(pixels) / 100'000.0) : std::floor(double(pixels) / 100'000.0);
-    if (std::fmod(tenths, 10.0) == 0.0)
-        return QString::number(qint64(tenths / 10.0));
-    return QString::number(tenths / 10.0, 'f', 1);
+    if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
+        return failure(ImageError::FileTooLarge);
+    return failure(ImageError::Corrupt);
 }
 
 // The dimension checks every decoder makes before it decodes a pixel.
@@ -67,12 +84,12 @@ std::optional<DecodedImage> checkDimensions(qint64 width, qint64 height)
     const qint64 limit = pixelLimit();
     const qint64 pixels = width * height;
     if (pixels > limit) {
-        if (limit < 1'000'000) {
-            return failure(ImageError::TooLarge,
-                           QStringLiteral("The picture is too large: %1 pixels, the limit is %2.").arg(pixels).arg(limit));
-        }
-        return failure(ImageError::TooLarge, QStringLiteral("The picture is too large: %1 megapixels, the limit is %2.")
-                                                 .arg(megapixels(pixels, true), megapixels(limit, false)));
+        DecodedImage refused
+            = failure(ImageError::TooLarge, QStringLiteral("The picture is too large: %1 megapixels, the limit is %2.")
+                                                .arg(megapixelText(pixels), megapixelText(limit)));
+        refused.pixels = pixels;
+        refused.limit = limit;
+        return refused;
     }
     return std::nullopt;
 }
@@ -129,7 +146,7 @@ DecodedImage decodeJpeg(const uchar* data, qsizetype size)
 
     QImage image = allocateLargeImage(QSize(width, height), QImage::Format_RGBX8888);
     if (image.isNull())
-        return failure(ImageError::TooLarge, QStringLiteral("There is not enough memory to open the picture."));
+        return failure(ImageError::FileTooLarge);
     const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     // A warning (for instance a premature end of data, which libjpeg would paper
     // over with grey) stops the decode and counts as damage. The scan limit
@@ -148,7 +165,7 @@ DecodedImage decodeJpeg(const uchar* data, qsizetype size)
     DecodedImage result;
     result.image = applyOrientation(std::move(image), header.orientation);
     if (result.image.isNull())
-        return failure(ImageError::TooLarge, QStringLiteral("There is not enough memory to open the picture."));
+        return failure(ImageError::FileTooLarge);
     return result;
 }
 
@@ -178,7 +195,7 @@ DecodedImage finishDecoded(QImage image, int orientation)
     DecodedImage result;
     result.image = toFrameFormat(std::move(image));
     if (result.image.isNull())
-        return failure(ImageError::TooLarge, QStringLiteral("There is not enough memory to open the picture."));
+        return failure(ImageError::FileTooLarge);
     result.image.setDevicePixelRatio(1.0);
     return result;
 }
@@ -290,8 +307,41 @@ QString errorMessage(ImageError error)
         return QStringLiteral("The picture is too large.");
     case ImageError::WriteFailed:
         return QStringLiteral("The picture could not be saved.");
+    case ImageError::FileTooLarge:
+        return QStringLiteral("The file is too large.");
     }
     return {};
+}
+
+QString megapixelText(qint64 pixels)
+{
+    if (pixels <= 0)
+        return QStringLiteral("0");
+    // The unit to round up to, in pixels: a tenth of a megapixel from 1
+    // megapixel, else the second significant digit.
+    qint64 unit = 100'000;
+    if (pixels < 1'000'000) {
+        unit = 1;
+        while (pixels >= unit * 100)
+            unit *= 10;
+    }
+    const qint64 rounded = (pixels / unit + (pixels % unit != 0)) * unit;
+    QString text = QString::number(rounded / 1'000'000);
+    const qint64 fraction = rounded % 1'000'000;
+    if (fraction != 0) {
+        QString digits = QString::number(fraction).rightJustified(6, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return text;
+}
+
+qint64 fileSizeLimit()
+{
+    // kMaxSide squared bounds the pixels whatever the limit, so this cannot overflow.
+    const qint64 pixels = std::min(pixelLimit(), qint64(kMaxSide) * kMaxSide);
+    return pixels * kFileBytesPerPixel + kFileHeadroom;
 }
 
 void setPixelLimit(qint64 pixels)
@@ -304,10 +354,14 @@ qint64 pixelLimit()
     return gPixelLimit.load();
 }
 
-DecodedImage decodeBytes(const QByteArray& bytes)
+namespace {
+
+DecodedImage decodeBytesUnguarded(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return failure(ImageError::Empty);
+    if (bytes.size() > fileSizeLimit())
+        return failure(ImageError::FileTooLarge);
     if (isJpeg(bytes))
         return decodeJpeg(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
     const int pngOrientation = pngOrientationOf(bytes);
@@ -319,7 +373,7 @@ DecodedImage decodeBytes(const QByteArray& bytes)
     return decodeWithReader(&buffer, pngOrientation);
 }
 
-DecodedImage decodeFile(const QString& path)
+DecodedImage decodeFileUnguarded(const QString& path)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) // a dangling link counts as missing
@@ -329,6 +383,9 @@ DecodedImage decodeFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failure(ImageError::Unreadable);
+    // Before a byte is read: below, JPEGs and plain PNGs are read whole.
+    if (file.size() > fileSizeLimit())
+        return failure(ImageError::FileTooLarge);
 
     QByteArray bytes = file.read(kHeaderProbe);
     if (bytes.isEmpty())
@@ -358,7 +415,7 @@ DecodedImage decodeFile(const QString& path)
     return decodeJpeg(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }
 
-std::optional<QSize> peekSize(const QString& path)
+std::optional<QSize> peekSizeUnguarded(const QString& path)
 {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
@@ -381,6 +438,37 @@ std::optional<QSize> peekSize(const QString& path)
     if (!header.hasFrame || header.width <= 0 || header.height <= 0)
         return std::nullopt;
     return orientedSize(QSize(header.width, header.height), header.orientation);
+}
+
+} // namespace
+
+// The entry points promise that nothing throws: an exception from below (in
+// practice std::bad_alloc) becomes an error value here.
+DecodedImage decodeBytes(const QByteArray& bytes)
+{
+    try {
+        return decodeBytesUnguarded(bytes);
+    } catch (const std::exception& e) {
+        return failureFromException(e);
+    }
+}
+
+DecodedImage decodeFile(const QString& path)
+{
+    try {
+        return decodeFileUnguarded(path);
+    } catch (const std::exception& e) {
+        return failureFromException(e);
+    }
+}
+
+std::optional<QSize> peekSize(const QString& path)
+{
+    try {
+        return peekSizeUnguarded(path);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 QByteArray encodeJpeg(const QImage& image, int quality)

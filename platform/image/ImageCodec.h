@@ -9,8 +9,9 @@
 // premultiplied, alpha). JPEG is always opaque. The device pixel ratio is 1.
 //
 // Bad input never throws or crashes: it gives a DecodedImage with a null image,
-// an error code and a sentence for the user. All functions may be called from
-// any thread.
+// an error code and a sentence for the user. Not even a file far larger than
+// any picture can be, nor running out of memory, gets out as an exception. All
+// functions may be called from any thread.
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -29,19 +30,41 @@ enum class ImageError {
     Corrupt,     // a picture format, but damaged, truncated or with impossible dimensions
     TooLarge,    // over the pixel limit or wider/taller than 65535 pixels
     WriteFailed, // encoding or writing the file failed
+    FileTooLarge, // more bytes than a picture within the pixel limit can take
+                  // (see fileSizeLimit), or too little memory to open it
 };
 
 struct DecodedImage {
     QImage image;
     ImageError error = ImageError::None;
-    QString message; // empty on success
+    // One English sentence for the user, empty on success: errorMessage(error),
+    // except for TooLarge, where it gives the numbers:
+    // "The picture is too large: 24.2 megapixels, the limit is 20."
+    // (megapixelText(pixels), megapixelText(limit)), or, when a side is over
+    // kMaxSide, "The picture is too large: 70000 × 10 pixels, the longest side
+    // allowed is 65535."
+    QString message;
+    // For TooLarge by pixel count: the picture's pixels and the limit it is
+    // over, so that a translated sentence can be built with the numbers. Both 0
+    // in every other case (a side over kMaxSide among them).
+    qint64 pixels = 0;
+    qint64 limit = 0;
 
     explicit operator bool() const { return error == ImageError::None && !image.isNull(); }
 };
 
-// A one-sentence English text for the user, e.g. "The file is empty."
-// (TooLarge has a more precise text in DecodedImage::message.)
+// A one-sentence English text for the user, e.g. "The file is empty.". For
+// TooLarge it is the general "The picture is too large."; DecodedImage::message
+// has the sentence with the numbers.
 QString errorMessage(ImageError error);
+
+// A pixel count in megapixels as the TooLarge message writes it: rounded up to
+// one decimal from 1 megapixel ("24.2", "100"; a trailing ".0" is dropped),
+// rounded up to two significant digits below it ("0.75", "0.005"). Rounding up
+// means a picture just over a limit in whole tenths of a megapixel never reads
+// as equal to it ("24.1 megapixels, the limit is 24."). Digits are in the C
+// locale; 0 or less gives "0".
+QString megapixelText(qint64 pixels);
 
 // Decodes a file, choosing the decoder from its content, not its name: JPEG
 // (FFD8 signature) through TurboJPEG, plain 8-bit RGB and RGBA PNGs through our
@@ -63,6 +86,21 @@ qint64 pixelLimit();
 
 // The longest side any decoder accepts.
 constexpr int kMaxSide = 65535;
+
+// The largest file decodeFile and decodeBytes take, derived from pixelLimit()
+// (see ImageCodec.cpp for the reasoning); larger ones are FileTooLarge before
+// a byte of them is read: about 1.87 GB at the default pixel limit.
+qint64 fileSizeLimit();
+
+// Keeps the messages Qt's picture readers log while reading a file (a PNG's
+// "libpng warning: iCCP: ...", a damaged colour profile: the categories
+// qt.gui.imageio, qt.gui.imageio.* and qt.gui.icc) off the console: decoding
+// reports what went wrong as a value. Every other message goes on to the
+// handler installed before. With SUNVALE_DEBUG_IMAGEIO=1 in the environment
+// nothing is held back. Call it first thing in main; later calls do nothing.
+// Not covered: what libpng and libtiff print to stderr themselves, without
+// Qt (libpng's errors on a truncated PNG, all of libtiff's messages).
+void installQuietImageReading();
 
 // Baseline JPEG of the image's RGB (alpha is dropped, colours are taken as
 // they are, premultiplied formats are unpremultiplied first). Quality 1..100,

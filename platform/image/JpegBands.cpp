@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -179,7 +180,15 @@ bool decodeInBands(const uchar* data, qsizetype size, QImage& image, int pixelFo
         const size_t count = intervals * (band + 1) / bands - first;
         const int firstRow = int(first) * rowsPerInterval;
         const int rows = std::min(int(count) * rowsPerInterval, s.height - firstRow);
-        const QByteArray stream = bandStream(data, s, first, count, rows);
+        QByteArray stream;
+        try {
+            stream = bandStream(data, s, first, count, rows);
+        } catch (const std::bad_alloc&) {
+            // Out of a worker an exception would end the program; without the
+            // memory for a band the caller decodes the picture in one piece.
+            ok = false;
+            return;
+        }
         tjhandle tj = tjInitDecompress();
         const bool done = tj
             && tjDecompress2(tj, reinterpret_cast<const uchar*>(stream.constData()),

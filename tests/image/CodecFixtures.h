@@ -134,4 +134,39 @@ inline QByteArray pngWithSize(QByteArray png, quint32 width, quint32 height)
     return png;
 }
 
+// A PNG chunk: length, type, data and checksum.
+inline QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    QByteArray chunk;
+    auto put32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            chunk.append(char((v >> (24 - 8 * i)) & 0xFF));
+    };
+    put32(quint32(data.size()));
+    chunk.append(type);
+    chunk.append(data);
+    put32(crc32(type + data));
+    return chunk;
+}
+
+// The PNG with an iCCP chunk holding `profile` right after its IHDR (which
+// ends at byte 33).
+inline QByteArray withIccProfile(const QByteArray& png, const QByteArray& profile)
+{
+    // Name, its terminator, compression method 0, then the bare zlib stream
+    // (qCompress puts a four-byte length in front of it).
+    const QByteArray body = QByteArray("Profile\0\0", 9) + qCompress(profile).mid(4);
+    return png.left(33) + pngChunk("iCCP", body) + png.mid(33);
+}
+
+// An ICC profile whose header names an illuminant other than D50, which
+// libpng warns about and Qt's profile parser refuses with a message.
+inline QByteArray profileWithWrongIlluminant(QByteArray profile)
+{
+    // The illuminant is three s15Fixed16 numbers at byte 68; make it (1, 1, 1).
+    for (int i = 0; i < 3; ++i)
+        profile.replace(68 + 4 * i, 4, QByteArray("\x00\x01\x00\x00", 4));
+    return profile;
+}
+
 } // namespace codecfixtures

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 
@@ -81,6 +82,9 @@ TEST(Decode, BadInputsGiveErrorValues)
         EXPECT_FALSE(fromBytes);
         EXPECT_TRUE(fromBytes.image.isNull());
         EXPECT_EQ(fromBytes.error, c.error);
+        if (c.error != imageio::ImageError::TooLarge) {
+            EXPECT_EQ(fromBytes.message, imageio::errorMessage(c.error));
+        }
         EXPECT_FALSE(fromBytes.message.isEmpty());
 
         const QString path = writeFile(dir, "input.bin", c.bytes);
@@ -90,6 +94,55 @@ TEST(Decode, BadInputsGiveErrorValues)
         EXPECT_TRUE(fromFile.image.isNull());
         EXPECT_EQ(fromFile.message, fromBytes.message);
     }
+}
+
+TEST(Decode, SentencesForTheUser)
+{
+    // The alert shows these under its title, translated with the English text
+    // as the key, so they are fixed word for word.
+    struct Case {
+        imageio::ImageError error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {imageio::ImageError::Missing, "The file does not exist."},
+        {imageio::ImageError::Unreadable, "The file cannot be read."},
+        {imageio::ImageError::Empty, "The file is empty."},
+        {imageio::ImageError::NotAnImage, "The file is not a picture."},
+        {imageio::ImageError::Corrupt, "The picture is damaged or incomplete."},
+        {imageio::ImageError::FileTooLarge, "The file is too large."},
+        {imageio::ImageError::None, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(imageio::errorMessage(c.error), QString::fromUtf8(c.text)) << c.text;
+
+    // Up to a tenth of a megapixel from 1 megapixel, two significant digits
+    // below it, always rounded up.
+    struct Megapixels {
+        qint64 pixels;
+        const char* text;
+    };
+    const Megapixels counts[] = {
+        {-5, "0"},
+        {0, "0"},
+        {1, "0.000001"},
+        {4999, "0.005"},
+        {5000, "0.005"},
+        {5001, "0.0051"},
+        {750'000, "0.75"},
+        {999'999, "1"},
+        {1'000'000, "1"},
+        {1'000'001, "1.1"},
+        {8'250'000, "8.3"},
+        {9'950'001, "10"},
+        {12'000'000, "12"},
+        {24'160'256, "24.2"},
+        {100'000'000, "100"},
+        {100'000'001, "100.1"},
+        {qint64(65535) * 65535, "4294.9"},
+    };
+    for (const Megapixels& m : counts)
+        EXPECT_EQ(imageio::megapixelText(m.pixels), QString::fromUtf8(m.text)) << m.pixels;
 }
 
 TEST(Decode, FileSystemErrors)
@@ -144,8 +197,13 @@ TEST(Decode, PixelLimitIsCheckedFromTheHeader)
     const imageio::DecodedImage huge = imageio::decodeBytes(tinyHuge);
     EXPECT_EQ(huge.error, imageio::ImageError::TooLarge);
     EXPECT_EQ(huge.message, QStringLiteral("The picture is too large: 400 megapixels, the limit is 100."));
+    EXPECT_EQ(huge.pixels, 400'000'000);
+    EXPECT_EQ(huge.limit, 100'000'000);
     const QString path = writeFile(dir, "huge.jpg", tinyHuge);
-    EXPECT_EQ(imageio::decodeFile(path).message, huge.message);
+    const imageio::DecodedImage hugeFromFile = imageio::decodeFile(path);
+    EXPECT_EQ(hugeFromFile.message, huge.message);
+    EXPECT_EQ(hugeFromFile.pixels, huge.pixels);
+    EXPECT_EQ(hugeFromFile.limit, huge.limit);
     EXPECT_EQ(imageio::peekSize(path), std::optional<QSize>(QSize(20000, 20000)));
 
     const QImage picture = testsupport::gradientImage(100, 50); // 5000 pixels
@@ -158,14 +216,81 @@ TEST(Decode, PixelLimitIsCheckedFromTheHeader)
     for (const QByteArray& bytes : {jpeg, png}) {
         const imageio::DecodedImage refused = imageio::decodeBytes(bytes);
         EXPECT_EQ(refused.error, imageio::ImageError::TooLarge);
-        EXPECT_EQ(refused.message, QStringLiteral("The picture is too large: 5000 pixels, the limit is 4999."));
+        EXPECT_EQ(refused.pixels, 5000);
+        EXPECT_EQ(refused.limit, 4999);
+        // The sentence a translation builds from the numbers is the English one.
+        EXPECT_EQ(refused.message, QStringLiteral("The picture is too large: %1 megapixels, the limit is %2.")
+                                       .arg(imageio::megapixelText(refused.pixels),
+                                            imageio::megapixelText(refused.limit)));
     }
 
-    // Just over a limit in megapixels never reads as equal to it.
-    imageio::setPixelLimit(12'000'000 - 1);
-    const QByteArray twelve = withFrameSize(tinyHuge, 4000, 3000);
+    // Just over a limit in tenths of a megapixel never reads as equal to it.
+    imageio::setPixelLimit(12'000'000);
+    const QByteArray twelve = withFrameSize(tinyHuge, 4001, 3000);
     EXPECT_EQ(imageio::decodeBytes(twelve).message,
-              QStringLiteral("The picture is too large: 12 megapixels, the limit is 11.9."));
+              QStringLiteral("The picture is too large: 12.1 megapixels, the limit is 12."));
+
+    // A side over the longest allowed is told in pixels; there are no counts to
+    // build the megapixel sentence from.
+    const imageio::DecodedImage wide = imageio::decodeBytes(pngWithSize(png, 70000, 10));
+    EXPECT_EQ(wide.error, imageio::ImageError::TooLarge);
+    EXPECT_EQ(wide.message,
+              QStringLiteral("The picture is too large: 70000 × 10 pixels, the longest side allowed is 65535."));
+    EXPECT_EQ(wide.pixels, 0);
+    EXPECT_EQ(wide.limit, 0);
+}
+
+TEST(Decode, FilesLargerThanAnyPictureAreRefusedUnread)
+{
+    // A small picture's header in front of 64 GiB, sparse so that it takes no
+    // disk: the JPEG and plain PNG paths read a file whole, so the size alone
+    // must refuse it.
+    const QImage picture = testsupport::gradientImage(64, 48);
+    QImage profiled = picture;
+    profiled.setColorSpace(QColorSpace::SRgb); // an iCCP chunk: Qt's reader, which streams
+    const QByteArray jpeg = imageio::encodeJpeg(picture, 90);
+    const QByteArray plainPng = testsupport::encoded(picture, "PNG");
+    const QByteArray iccPng = testsupport::encoded(profiled, "PNG");
+    ASSERT_TRUE(iccPng.contains("iCCP"));
+
+    const qint64 limit = imageio::fileSizeLimit();
+    // At the default pixel limit a 16-bit RGBA TIFF or PNG stored without
+    // compression (8 bytes a pixel) is well within it.
+    EXPECT_GE(limit, 8 * imageio::pixelLimit() + (qint64(64) << 20));
+    const qint64 huge = qint64(64) << 30;
+
+    struct Case {
+        const char* what;
+        QByteArray head;
+        qint64 size;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"JPEG", jpeg, huge, true},
+        {"plain PNG", plainPng, huge, true},
+        {"PNG with a profile", iccPng, huge, true},
+        {"PNG with a profile, one byte over", iccPng, limit + 1, true},
+        {"PNG with a profile, at the limit", iccPng, limit, false},
+    };
+    const QString dir = testsupport::scratch().path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeFile(dir, "sparse.bin", c.head);
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_TRUE(QFile::resize(path, c.size));
+        const imageio::DecodedImage decoded = imageio::decodeFile(path);
+        if (c.refused) {
+            EXPECT_EQ(decoded.error, imageio::ImageError::FileTooLarge);
+            EXPECT_EQ(decoded.message, QStringLiteral("The file is too large."));
+            EXPECT_TRUE(decoded.image.isNull());
+        } else {
+            EXPECT_TRUE(decoded) << qPrintable(decoded.message);
+            EXPECT_EQ(decoded.image.size(), picture.size());
+        }
+        // The header is all peekSize looks at.
+        EXPECT_EQ(imageio::peekSize(path), std::optional<QSize>(picture.size()));
+        QFile::remove(path);
+    }
 }
 
 TEST(Decode, OpaqueAndTransparentFormats)

@@ -1,7 +1,9 @@
 #include "app/RenderRecipe.h"
 #include "platform/image/ImageCodec.h"
 #include "tests/common/TestSupport.h"
+#include "tests/image/CodecFixtures.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -151,6 +153,37 @@ TEST_F(RenderProgram, BadInputGivesAMessageAndANonZeroExitAndWritesNothing)
     const Run badLight = render({"x.jpg", "--out", out, "--light", "99"});
     EXPECT_EQ(badLight.exitCode, 2);
     EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(RenderProgram, AFileFarLargerThanAnyPictureIsRefusedWithOneLine)
+{
+    // A small JPEG in front of 64 GiB of nothing (sparse: no disk is used).
+    const QString photo = write("huge.jpg", imageio::encodeJpeg(testsupport::gradientImage(64, 48), 90));
+    ASSERT_TRUE(QFile::resize(photo, qint64(64) << 30));
+    const QString out = m_dir.filePath("never.jpg");
+    const Run run = render({photo, "--out", out});
+    EXPECT_EQ(run.exitCode, 3) << qPrintable(run.stderrText);
+    EXPECT_EQ(run.stderrText, QStringLiteral("sunvale-render: %1: The file is too large.\n").arg(photo))
+        << qPrintable(run.stderrText);
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(RenderProgram, QtsReadersSayNothingOnTheConsole)
+{
+    // PNGs with colour profiles that libpng and Qt warn about but read.
+    const QByteArray png = testsupport::encoded(testsupport::gradientImage(40, 30), "PNG");
+    const QByteArray profile = QColorSpace(QColorSpace::SRgb).iccProfile();
+    const QString photos[] = {
+        write("illuminant.png", codecfixtures::withIccProfile(png, codecfixtures::profileWithWrongIlluminant(profile))),
+        write("garbled.png", codecfixtures::withIccProfile(png, "not a colour profile at all")),
+    };
+    for (const QString& photo : photos) {
+        const QString out = m_dir.filePath("profiled.jpg");
+        const Run run = render({photo, "--out", out});
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(photo);
+        EXPECT_TRUE(run.stderrText.isEmpty()) << qPrintable(photo) << ": " << qPrintable(run.stderrText);
+        EXPECT_TRUE(QFile::exists(out));
+    }
 }
 
 TEST_F(RenderProgram, DemoRendersTheSamplePicture)
