@@ -153,9 +153,19 @@ QString decodeFailureReason(const imageio::DecodedImage& decoded)
         return kit::localized("The file is not a picture.");
     case imageio::ImageError::Corrupt:
         return kit::localized("The picture is damaged or incomplete.");
+    case imageio::ImageError::FileTooLarge:
+        return kit::localized("The file is too large.");
+    case imageio::ImageError::TooLarge:
+        // Over the pixel limit: the sentence is put together here so that its
+        // translation can place the numbers.
+        if (decoded.limit > 0)
+            return kit::localized("The picture is too large: %1 megapixels, the limit is %2.")
+                .arg(imageio::megapixelText(decoded.pixels), imageio::megapixelText(decoded.limit));
+        break;
     default:
-        return decoded.message.isEmpty() ? QString() : kit::localized(decoded.message.toUtf8().constData());
+        break;
     }
+    return decoded.message.isEmpty() ? QString() : kit::localized(decoded.message.toUtf8().constData());
 }
 
 } // namespace

@@ -503,6 +503,10 @@ TEST_F(CaptureFixture, FilesThatCannotBeUsedAlertWithTheirNameAndReasonAndChange
         f.write("not a picture at all");
     }
 
+    // A small picture with a sparse 64 GiB tail: refused before it is read.
+    const QString endless = writeFile(QStringLiteral("endless.jpg"), smoothGradient(40, 30));
+    ASSERT_TRUE(QFile(endless).resize(qint64(64) << 30));
+
     const qint64 limit = imageio::pixelLimit();
     const struct {
         QString path;
@@ -510,8 +514,9 @@ TEST_F(CaptureFixture, FilesThatCannotBeUsedAlertWithTheirNameAndReasonAndChange
     } cases[] = {
         {corrupt, QStringLiteral("The picture is damaged or incomplete.")},
         {empty, QStringLiteral("The file is empty.")},
-        {huge, QStringLiteral("The picture is too large: 120000 pixels, the limit is 1000.")},
+        {huge, QStringLiteral("The picture is too large: 0.12 megapixels, the limit is 0.001.")},
         {text, QStringLiteral("The file is not a picture.")},
+        {endless, QStringLiteral("The file is too large.")},
     };
     for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path.toStdString());
