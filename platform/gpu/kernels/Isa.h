@@ -78,7 +78,9 @@ struct Forms {
 const Forms& formsFor(Isa isa);
 
 // The table in use; null until the first use or the first forceIsa / useBestIsa.
-extern std::atomic<const Forms*> g_activeForms;
+// Hidden, so that position-independent code reads it directly, not through the
+// global offset table.
+extern std::atomic<const Forms*> g_activeForms __attribute__((visibility("hidden")));
 const Forms& formsAtFirstUse();
 
 inline const Forms& activeForms()
