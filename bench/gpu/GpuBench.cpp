@@ -251,6 +251,48 @@ BENCHMARK(BM_Kernel)
                    {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
 
+// The same kernels as the stages call them, one short row at a time (the 640-pixel
+// preview), with the best instruction set: what a per-call cost would show in.
+void BM_KernelRows(benchmark::State& state)
+{
+    const int kernel = int(state.range(0));
+    constexpr int w = 640, h = 640;
+    const QImage a = randomImage(w, h, 1), b = smoothImage(w, h, 3), t = lookupTable();
+    const gpu::kernels::LookupTable prepared(reinterpret_cast<const std::uint32_t*>(t.constBits()), 512);
+    benchmark::DoNotOptimize(prepared.neighbourhoods());
+    std::vector<std::uint32_t> out(std::size_t(w) * h);
+    const auto* pa = reinterpret_cast<const std::uint32_t*>(a.constBits());
+    const auto* pb = reinterpret_cast<const std::uint32_t*>(b.constBits());
+    for (auto _ : state) {
+        bool opaque = true;
+        for (int y = 0; y < h; ++y) {
+            const std::ptrdiff_t at = std::ptrdiff_t(y) * w;
+            switch (kernel) {
+            case 0:
+                gpu::kernels::screenBlend(pa + at, 0, pb + at, 0, out.data() + at, w);
+                break;
+            case 1:
+                gpu::kernels::hueRotation(pa + at, out.data() + at, w, 1.4f, 0.8f);
+                break;
+            case 2:
+                gpu::kernels::lookup(pb + at, 0, prepared, out.data() + at, w);
+                break;
+            case 3:
+                opaque &= gpu::kernels::toDisplay(pa + at, 0xFF000000u, out.data() + at, w);
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(opaque);
+        benchmark::DoNotOptimize(out.data());
+    }
+    static const char* names[] = {"blend", "hue", "lookup(smooth)", "display"};
+    state.SetLabel(std::string(names[kernel]) + " " + gpu::kernels::isaName(gpu::kernels::activeIsa())
+                   + ", 640-pixel rows, one thread");
+    state.counters["ns/px"] = benchmark::Counter(double(w) * h * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KernelRows)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
 // The preview's stretches on one thread: the tablet's camera crop enlarged to the
 // preview (835 -> 1336) and the phone's shrunk (960 -> 640).
 void BM_Stretch(benchmark::State& state)

@@ -1,10 +1,15 @@
 #pragma once
-// The pixel kernels behind the stages, row by row, in three forms: a plain scalar
-// reference that follows the stated arithmetic literally, SSE2 (every x86-64) and
-// AVX2 (chosen at run time when the CPU has it); the lookup, the costliest, also has
-// an AVX-512 form for CPUs with it. Pixels are RGBA8888 as 32-bit words
-// (R in the lowest byte). `alphaOr` arguments are ORed into input pixels, so images
-// without alpha (RGBX8888) read as opaque whatever their padding byte holds.
+// The pixel kernels behind the stages, row by row. Each kernel has a plain reference
+// (the `...Reference` functions), which computes on levels scaled to 0..1 in float or
+// double exactly as its code reads and rounds once at the end, and fast forms: a
+// scalar one, SSE2 (every x86-64) and AVX2 (when the CPU has it); the lookup, the
+// costliest, also has an AVX-512 form. The fast forms work on 8-bit levels in
+// integers or single precision; where that is exact (blend, display format) they
+// match the reference bit for bit, elsewhere they stay within one level of it. The
+// form is chosen with the instruction set, once, not per call.
+// Pixels are RGBA8888 as 32-bit words (R in the lowest byte). `alphaOr` arguments are
+// ORed into input pixels, so images without alpha (RGBX8888) read as opaque whatever
+// their padding byte holds.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,9 +33,11 @@ void screenBlend(const std::uint32_t* a, std::uint32_t aOr, const std::uint32_t*
 void screenBlendReference(const std::uint32_t* a, std::uint32_t aOr, const std::uint32_t* b, std::uint32_t bOr,
                           std::uint32_t* out, int count);
 
-// Colour lookup through a table image of 8 x 8 tiles (see LookupStage). The fast
-// forms need a 512 x 512 table; the reference samples a table of any size at the
-// normalised coordinates of the stated arithmetic.
+// Colour lookup through a table image of 8 x 8 tiles (see LookupStage): blue picks
+// two neighbouring tiles, red and green the position inside them, and the two
+// bilinear samples are mixed by blue's fraction. The fast forms need a 512 x 512
+// table; the reference samples a table of any size, in double precision, at
+// normalised coordinates (half a texel in from each tile's edges).
 //
 // A table prepared once for the fast forms: besides the texels (not copied: they must
 // outlive this object) it holds, built on first use, each texel's 2 x 2 neighbourhood

@@ -1,5 +1,6 @@
 // The kernels' arithmetic, and the vector forms against the plain references.
 #include "platform/gpu/Kernels.h"
+#include "platform/gpu/kernels/Isa.h"
 #include "tests/gpu/GpuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,44 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Kernels, EachIsa, ::testing::Values(Isa::Scalar, Isa::Sse2, Isa::Avx2, Isa::Avx512),
                          [](const auto& info) { return std::string(isaName(info.param)); });
+
+// Every kernel calls through the table of the chosen instruction set: forcing one
+// must switch all of them to that set's forms (the vector forms agree with each other
+// closely enough that the output tests above would not notice a kernel left behind),
+// and a set the CPU lacks falls back to the best it has.
+TEST(Isa, ChoosingAnInstructionSetSwitchesEveryKernel)
+{
+    namespace in = gpu::kernels::internal;
+    const Isa best = in::bestIsa();
+    for (Isa isa : {Isa::Scalar, Isa::Sse2, Isa::Avx2, Isa::Avx512}) {
+        forceIsa(isa);
+        const Isa expected = std::min(isa, best);
+        ASSERT_EQ(activeIsa(), expected) << isaName(isa);
+        const in::Forms& forms = in::activeForms();
+        EXPECT_EQ(forms.screenBlend, in::screenBlendForm(expected)) << isaName(isa);
+        EXPECT_EQ(forms.toDisplay, in::toDisplayForm(expected)) << isaName(isa);
+        EXPECT_EQ(forms.hueRotation, in::hueRotationForm(expected)) << isaName(isa);
+        EXPECT_EQ(forms.lookup, in::lookupForm(expected)) << isaName(isa);
+        EXPECT_EQ(forms.sampleRows, in::sampleRowsForm(expected)) << isaName(isa);
+    }
+    useBestIsa();
+    EXPECT_EQ(activeIsa(), best);
+#if defined(__x86_64__)
+    // Each set up to AVX2 has forms of its own for every kernel; AVX-512 only for the lookup.
+    for (auto [lower, higher] : {std::pair{Isa::Scalar, Isa::Sse2}, std::pair{Isa::Sse2, Isa::Avx2}}) {
+        if (higher > best)
+            break;
+        EXPECT_NE(in::screenBlendForm(lower), in::screenBlendForm(higher)) << isaName(higher);
+        EXPECT_NE(in::toDisplayForm(lower), in::toDisplayForm(higher)) << isaName(higher);
+        EXPECT_NE(in::hueRotationForm(lower), in::hueRotationForm(higher)) << isaName(higher);
+        EXPECT_NE(in::lookupForm(lower), in::lookupForm(higher)) << isaName(higher);
+        EXPECT_NE(in::sampleRowsForm(lower), in::sampleRowsForm(higher)) << isaName(higher);
+    }
+    if (best == Isa::Avx512) {
+        EXPECT_NE(in::lookupForm(Isa::Avx2), in::lookupForm(Isa::Avx512));
+    }
+#endif
+}
 
 // The fast lookup of one pixel, run as 27 copies of it: the vector loops take
 // pixels in groups (16, 8, 2) and leave the rest to narrower code, and every one of
