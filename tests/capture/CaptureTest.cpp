@@ -9,7 +9,9 @@
 #include "resources/UiImage.h"
 
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
+#include <QThread>
 #include <QUrl>
 
 #include <cmath>
@@ -315,8 +317,14 @@ TEST_F(CaptureFixture, AlbumOpensThePickerEvenWithoutAPicturesFolder)
         auto* picker = dynamic_cast<kit::PhotoPicker*>(shown);
         ASSERT_NE(picker, nullptr);
         picker->grid()->view();
-        for (int i = 0; i < 200 && picker->grid()->isScanning(); ++i)
-            settle();
+        // The folder is read on a worker thread.
+        QElapsedTimer waited;
+        waited.start();
+        while (picker->grid()->isScanning() && waited.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(2);
+        }
+        ASSERT_FALSE(picker->grid()->isScanning());
         EXPECT_FALSE(picker->grid()->openFileButton()->isHidden());
         if (controller->capture().popover())
             controller->capture().popoverControllerDidDismissPopover(nullptr);
