@@ -1,0 +1,234 @@
+// Drawing a view and its subviews as one picture: the group effect that
+// applies a view's alpha and mask to the whole on screen, and the offscreen
+// renderer behind renderToImage(), which draws the model values.
+#include "platform/kit/View.h"
+
+#include <QGraphicsEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit {
+
+// ---------------------------------------------------------------------------
+// Renders a view with its subviews as one picture, then applies the view's
+// alpha and mask to the whole, so that overlapping children at half alpha look
+// like one half-transparent layer.
+class GroupEffect : public QGraphicsEffect
+{
+public:
+    explicit GroupEffect(View* owner) : m_owner(owner) {}
+    void setAlpha(qreal alpha)
+    {
+        if (alpha != m_alpha) {
+            m_alpha = alpha;
+            update();
+        }
+    }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (pixmap.isNull())
+            return;
+        const QTransform world = painter->worldTransform();
+        QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(pixmap.devicePixelRatio());
+        if (m_owner->hasMask()) {
+            QImage mask(image.size(), QImage::Format_ARGB32_Premultiplied);
+            mask.setDevicePixelRatio(image.devicePixelRatio());
+            mask.fill(Qt::transparent);
+            {
+                QPainter mp(&mask);
+                mp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                mp.setWorldTransform(world * QTransform::fromTranslate(-offset.x(), -offset.y()));
+                m_owner->paintMask(&mp, true);
+            }
+            QPainter ip(&image);
+            ip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            ip.drawImage(QPointF(0, 0), mask);
+        }
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->setOpacity(painter->opacity() * m_alpha);
+        painter->drawImage(QPointF(offset), image);
+        painter->restore();
+    }
+
+private:
+    View* m_owner;
+    qreal m_alpha = 1.0;
+};
+
+// Whether the view is drawn as a group depends on its alpha, its children
+// and its mask; the effect is kept once made and only switched off.
+void View::applyPresentationAlpha()
+{
+    const qreal a = m_presentation.alpha;
+    const bool group = a > 0 && ((a < 1 && !childItems().isEmpty()) || hasMask());
+    if (group) {
+        if (!m_groupEffect) {
+            m_groupEffect = new GroupEffect(this);
+            setGraphicsEffect(m_groupEffect); // the item owns it
+        }
+        m_groupEffect->setAlpha(a);
+        m_groupEffect->setEnabled(true);
+        setOpacity(1.0);
+    } else {
+        if (m_groupEffect)
+            m_groupEffect->setEnabled(false);
+        setOpacity(std::clamp(a, 0.0, 1.0));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Offscreen rendering of a view tree with the model values.
+struct ViewRenderer
+{
+    static void renderView(QPainter* painter, View* view);
+    static void renderContent(QPainter* painter, View* view);
+    static void renderItem(QPainter* painter, QGraphicsItem* item);
+};
+
+void ViewRenderer::renderItem(QPainter* painter, QGraphicsItem* item)
+{
+    if (View* view = View::fromItem(item)) {
+        renderView(painter, view);
+        return;
+    }
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    painter->save();
+    painter->setOpacity(painter->opacity() * item->opacity());
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = item->boundingRect();
+    item->paint(painter, &option, nullptr);
+    if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+        painter->setClipPath(item->shape(), Qt::IntersectClip);
+    for (QGraphicsItem* child : item->childItems()) {
+        painter->save();
+        painter->setWorldTransform(child->itemTransform(item), true);
+        renderItem(painter, child);
+        painter->restore();
+    }
+    painter->restore();
+}
+
+void ViewRenderer::renderContent(QPainter* painter, View* view)
+{
+    view->paintLayer(painter, view->m_bounds, view->m_backgroundColor, View::SubviewsDrawn::Model);
+    painter->save();
+    if (view->m_clipsToBounds)
+        painter->setClipPath(view->roundedPath(view->m_bounds), Qt::IntersectClip);
+    for (QGraphicsItem* child : view->childItems()) {
+        if (child == view->m_borderItem)
+            continue;
+        painter->save();
+        if (View* sub = View::fromItem(child))
+            painter->setWorldTransform(sub->localToSuperview(), true);
+        else
+            painter->setWorldTransform(child->itemTransform(view), true);
+        renderItem(painter, child);
+        painter->restore();
+    }
+    painter->restore();
+    if (view->m_borderWidth > 0)
+        view->paintBorder(painter, view->m_bounds);
+}
+
+void ViewRenderer::renderView(QPainter* painter, View* view)
+{
+    if (view->m_hidden || view->m_alpha <= 0)
+        return;
+    const bool hasChildren = !view->childItems().isEmpty();
+    const bool group = (view->m_alpha < 1 && hasChildren) || view->hasMask();
+    if (!group) {
+        painter->save();
+        painter->setOpacity(painter->opacity() * view->m_alpha);
+        renderContent(painter, view);
+        painter->restore();
+        return;
+    }
+    // Render into a layer of the target's size, mask it, then lay it down at
+    // the view's alpha.
+    QPaintDevice* device = painter->device();
+    const qreal dpr = device->devicePixelRatioF();
+    QSize pixels(qRound(device->width() * 1.0), qRound(device->height() * 1.0));
+    if (device->devType() == QInternal::Image)
+        pixels = static_cast<QImage*>(device)->size();
+    else if (device->devType() == QInternal::Pixmap)
+        pixels = static_cast<QPixmap*>(device)->size();
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    const QTransform world = painter->worldTransform();
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(painter->renderHints());
+        lp.setWorldTransform(world);
+        if (painter->hasClipping())
+            lp.setClipPath(painter->clipPath(), Qt::ReplaceClip);
+        renderContent(&lp, view);
+    }
+    if (view->hasMask()) {
+        QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.setDevicePixelRatio(dpr);
+        mask.fill(Qt::transparent);
+        {
+            QPainter mp(&mask);
+            mp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            mp.setWorldTransform(world);
+            view->paintMask(&mp, false);
+        }
+        QPainter lp(&layer);
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        lp.drawImage(QPointF(0, 0), mask);
+    }
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setOpacity(painter->opacity() * view->m_alpha);
+    painter->drawImage(QPointF(0, 0), layer);
+    painter->restore();
+}
+
+QImage renderToImage(View* view, qreal scale)
+{
+    if (!view || scale <= 0)
+        return QImage();
+    view->layoutIfNeeded();
+    const QRectF b = view->bounds();
+    const QSize pixels(int(std::ceil(b.width() * scale - 1e-9)), int(std::ceil(b.height() * scale - 1e-9)));
+    if (pixels.isEmpty())
+        return QImage();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter.translate(-b.topLeft());
+    ViewRenderer::renderView(&painter, view);
+    return image;
+}
+
+// The mask in this view's coordinates: the image over the bounds, then the
+// mask view drawn with its model values.
+void View::paintMask(QPainter* painter, bool presentation)
+{
+    const QRectF b = presentation ? m_presentation.bounds : m_bounds;
+    if (!m_maskImage.isNull())
+        painter->drawImage(b, m_maskImage);
+    if (m_maskView) {
+        painter->save();
+        painter->setWorldTransform(m_maskView->localToSuperview(), true);
+        ViewRenderer::renderView(painter, m_maskView.get());
+        painter->restore();
+    }
+}
+
+} // namespace kit
