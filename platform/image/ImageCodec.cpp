@@ -356,6 +356,22 @@ qint64 pixelLimit()
 
 namespace {
 
+// A file other than a JPEG, read whole: a plain PNG through our own decoder, a
+// damaged PNG refused, anything else through Qt's reader.
+DecodedImage decodeWhole(const QByteArray& bytes)
+{
+    const int pngOrientation = pngOrientationOf(bytes);
+    if (auto png = decodeWithPngDecoder(bytes, pngOrientation))
+        return std::move(*png);
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    if (hasPngSignature(data, bytes.size()) && !pngStructureIsSound(data, bytes.size()))
+        return failure(ImageError::Corrupt);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeWithReader(&buffer, pngOrientation);
+}
+
 DecodedImage decodeBytesUnguarded(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
@@ -364,13 +380,7 @@ DecodedImage decodeBytesUnguarded(const QByteArray& bytes)
         return failure(ImageError::FileTooLarge);
     if (isJpeg(bytes))
         return decodeJpeg(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
-    const int pngOrientation = pngOrientationOf(bytes);
-    if (auto png = decodeWithPngDecoder(bytes, pngOrientation))
-        return std::move(*png);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return decodeWithReader(&buffer, pngOrientation);
+    return decodeWhole(bytes);
 }
 
 DecodedImage decodeFileUnguarded(const QString& path)
@@ -390,6 +400,12 @@ DecodedImage decodeFileUnguarded(const QString& path)
     QByteArray bytes = file.read(kHeaderProbe);
     if (bytes.isEmpty())
         return failure(file.error() == QFileDevice::NoError ? ImageError::Empty : ImageError::Unreadable);
+    if (hasPngSignature(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size())) {
+        // PNGs are read whole: their chunks are checked before any reader sees them.
+        if (!readRest(file, bytes))
+            return failure(ImageError::Unreadable);
+        return decodeWhole(bytes);
+    }
     if (!isJpeg(bytes)) {
         // As ever, the orientation is looked for in the first bytes only.
         const int pngOrientation = pngOrientationOf(bytes);

@@ -277,6 +277,47 @@ template <int Channels> bool unfilter(const uchar* raw, const Header& h, QImage&
 
 } // namespace
 
+bool hasPngSignature(const uchar* data, qsizetype size)
+{
+    return data && size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
+
+bool pngStructureIsSound(const uchar* data, qsizetype size)
+{
+    if (!hasPngSignature(data, size))
+        return false;
+    bool first = true;
+    bool haveData = false;
+    for (qsizetype pos = 8;;) {
+        // A file cut off after its image data still reads (libpng has the rows
+        // by then); one cut off before or inside it does not.
+        if (size - pos < 8)
+            return haveData;
+        const uchar* chunk = data + pos;
+        const std::uint32_t length = qFromBigEndian<std::uint32_t>(chunk);
+        const std::uint32_t type = qFromBigEndian<std::uint32_t>(chunk + 4);
+        if (first && type != tag("IHDR"))
+            return false;
+        if (first && (length != 13 || size - pos < 16 || qFromBigEndian<std::uint32_t>(chunk + 8) == 0
+                      || qFromBigEndian<std::uint32_t>(chunk + 12) == 0))
+            return false; // no picture has a side of zero
+        first = false;
+        if (length > 0x7FFFFFFFu || std::uint64_t(size - pos - 12) < length || size - pos < 12)
+            return haveData && type != tag("IDAT");
+        // Bit 5 of the first letter: lowercase for ancillary chunks.
+        const bool critical = (chunk[4] & 0x20) == 0;
+        if (critical
+            && libdeflate_crc32(0, chunk + 4, std::size_t(length) + 4)
+                   != qFromBigEndian<std::uint32_t>(chunk + 8 + length))
+            return false;
+        if (type == tag("IDAT"))
+            haveData = true;
+        if (type == tag("IEND"))
+            return haveData;
+        pos += 12 + qsizetype(length);
+    }
+}
+
 bool looksLikePlainPng(const uchar* data, qsizetype size, qint64 maxPixels)
 {
     const std::optional<Header> header = plainHeader(data, size);

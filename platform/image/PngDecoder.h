@@ -34,4 +34,17 @@ bool looksLikePlainPng(const uchar* data, qsizetype size, qint64 maxPixels);
 // files are thus left to Qt's reader, which tells what is wrong with them.
 std::optional<QImage> decodePlainPng(const uchar* data, qsizetype size, qint64 maxPixels);
 
+// Whether the bytes start with the PNG signature.
+bool hasPngSignature(const uchar* data, qsizetype size);
+
+// Whether a PNG's image data is whole and undamaged as far as its chunks show:
+// IHDR first, at least one IDAT, and every chunk up to the end of the image data
+// inside the file with its CRC right where the chunk is critical. A file that
+// fails this is damaged for any reader; libpng, behind Qt's reader, would also
+// print its complaint on the console, so such files are turned away before they
+// reach it. What Qt's reader still makes a picture of passes: a bad CRC on an
+// ancillary chunk (libpng skips the chunk) and a file cut off after its image
+// data.
+bool pngStructureIsSound(const uchar* data, qsizetype size);
+
 } // namespace imageio

@@ -186,6 +186,30 @@ TEST_F(RenderProgram, QtsReadersSayNothingOnTheConsole)
     }
 }
 
+TEST_F(RenderProgram, ADamagedPngGivesOurOneLineAndNothingFromTheReaders)
+{
+    // A PNG with a palette goes to Qt's reader, which hands the bytes to libpng;
+    // libpng's own complaints about damage would otherwise reach the console.
+    const QImage picture = testsupport::gradientImage(64, 48).convertToFormat(QImage::Format_Indexed8);
+    const QByteArray png = testsupport::encoded(picture, "PNG");
+    const qsizetype idat = png.indexOf("IDAT");
+    ASSERT_GT(idat, 0);
+    QByteArray badCrc = png;
+    badCrc[idat + 6] = char(badCrc[idat + 6] ^ 0x5a); // inside the compressed rows
+    const QString photos[] = {
+        write("cut.png", png.left(idat + 20)),
+        write("flipped.png", badCrc),
+    };
+    for (const QString& photo : photos) {
+        const QString out = m_dir.filePath("never.jpg");
+        const Run run = render({photo, "--out", out});
+        EXPECT_EQ(run.exitCode, 3) << qPrintable(photo);
+        EXPECT_EQ(run.stderrText,
+                  QStringLiteral("sunvale-render: %1: The picture is damaged or incomplete.\n").arg(photo));
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
 TEST_F(RenderProgram, DemoRendersTheSamplePicture)
 {
     const QString out = m_dir.filePath("demo.jpg");
