@@ -16,30 +16,30 @@ namespace {
 
 using e2e::lightCorrelation;
 using e2e::meanDifference;
-using e2e::pause;
 
 struct Means {
     double red = 0, green = 0, blue = 0;
 };
 
+// NaN means when the area misses the shot (and the test fails).
 Means meanColour(const QImage& shot, const QRect& area)
 {
+    const QRect r = e2e::clipped(shot, area);
+    if (r.isEmpty())
+        return {e2e::nothing(), e2e::nothing(), e2e::nothing()};
     Means m;
-    int n = 0;
-    const QRect r = area.intersected(shot.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y)); // readXwd makes RGB32
         for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            m.red += qRed(p);
-            m.green += qGreen(p);
-            m.blue += qBlue(p);
-            ++n;
+            m.red += qRed(row[x]);
+            m.green += qGreen(row[x]);
+            m.blue += qBlue(row[x]);
         }
-    if (n) {
-        m.red /= n;
-        m.green /= n;
-        m.blue /= n;
     }
+    const double n = double(r.width()) * r.height();
+    m.red /= n;
+    m.green /= n;
+    m.blue /= n;
     return m;
 }
 
@@ -110,14 +110,18 @@ TEST_F(CaptureE2ETest, PickCropAndEditOnPhoneAndTablet)
         ASSERT_TRUE(app.start(QString::fromLatin1(l.device), &why)) << why.toStdString();
         const QRect preview(0, 0, l.previewSide, l.previewSide);
         const QImage camera1 = app.screenshot();
-        pause(300);
-        EXPECT_GT(meanDifference(camera1, app.screenshot(), preview), 0.5) << "the camera's frames flow";
+        app.expectScreen([&](const QImage& later) {
+            EXPECT_GT(meanDifference(camera1, later, preview), 0.5) << "the camera's frames flow";
+        });
 
         // The picker, then the first (only) photo: not square, so the crop screen.
-        app.click(l.album.x(), l.album.y(), 1200);
-        app.click(l.firstPhoto.x(), l.firstPhoto.y(), 300);
+        app.clickAndSettle(l.album.x(), l.album.y(),
+                           QRect(int(l.firstPhoto.x()) - 20, int(l.firstPhoto.y()) - 20, 40, 40));
+        // The crop screen slides in: its accept button must be in place.
+        app.clickAndSettle(l.firstPhoto.x(), l.firstPhoto.y(),
+                           QRect(int(l.accept.x()) - 15, int(l.accept.y()) - 15, 30, 30));
         const QRect window = l.cropWindow;
-        QImage shot = app.waitFor([&](const QImage& s) {
+        QImage shot = app.waitForScreenshot([&](const QImage& s) {
             // The photo's blue top half shows through the crop window.
             const Means m = meanColour(s, QRect(window.x() + 100, window.y() + 40, 120, 60));
             return m.blue > 150 && m.red < 60;
@@ -128,18 +132,18 @@ TEST_F(CaptureE2ETest, PickCropAndEditOnPhoneAndTablet)
         }
 
         // Accept: the centred square goes into edit mode, the picker goes away.
-        app.click(l.accept.x(), l.accept.y(), 300);
-        shot = app.waitFor([&](const QImage& s) { return isPhotoInEditMode(s, l.previewSide); });
-        EXPECT_TRUE(isPhotoInEditMode(shot, l.previewSide)) << "the photo is the preview";
-        // The red side columns were cut away.
-        const Means edges = meanColour(shot, QRect(0, 0, 8, l.previewSide));
-        EXPECT_LT(edges.red, edges.blue + 40) << "the crop kept the middle";
-        // Light 1 over the photo's flat dark half.
+        app.click(l.accept.x(), l.accept.y());
         const QRect band(0, int(l.previewSide * 0.55), l.previewSide, int(l.previewSide * 0.4));
-        EXPECT_GT(lightCorrelation(shot, resourceImage(QStringLiteral("Rays1.jpg")), l.previewSide, band), 0.8);
-        // A still photo: the preview no longer changes with the camera.
-        pause(400);
-        EXPECT_LT(meanDifference(shot, app.screenshot(), preview), 0.2);
+        app.expectScreens(400, [&](const QImage& edit, const QImage& later) {
+            EXPECT_TRUE(isPhotoInEditMode(edit, l.previewSide)) << "the photo is the preview";
+            // The red side columns were cut away.
+            const Means edges = meanColour(edit, QRect(0, 0, 8, l.previewSide));
+            EXPECT_LT(edges.red, edges.blue + 40) << "the crop kept the middle";
+            // Light 1 over the photo's flat dark half.
+            EXPECT_GT(lightCorrelation(edit, resourceImage(QStringLiteral("Rays1.jpg")), l.previewSide, band), 0.8);
+            // A still photo: the preview no longer changes with the camera.
+            EXPECT_LT(meanDifference(edit, later, preview), 0.2);
+        });
         EXPECT_TRUE(app.running());
     }
 }
@@ -164,18 +168,18 @@ TEST_F(CaptureE2ETest, TakeAPhotoAndGoBackToTheCamera)
         QString why;
         ASSERT_TRUE(app.start(QString::fromLatin1(c.device), &why)) << why.toStdString();
         const QRect preview(0, 0, c.side, c.side);
-        app.click(c.take.x(), c.take.y(), 1000);
-        const QImage still = app.screenshot();
-        pause(400);
-        EXPECT_LT(meanDifference(still, app.screenshot(), preview), 0.2) << "edit mode: the photo stands still";
-        // The pattern's colour bars are in the photo.
-        const Means bars = meanColour(still, QRect(0, 0, c.side, c.side / 3));
-        EXPECT_GT(bars.red + bars.green + bars.blue, 300);
+        app.click(c.take.x(), c.take.y());
+        app.expectScreens(400, [&](const QImage& still, const QImage& later) {
+            EXPECT_LT(meanDifference(still, later, preview), 0.2) << "edit mode: the photo stands still";
+            // The pattern's colour bars are in the photo.
+            const Means bars = meanColour(still, QRect(0, 0, c.side, c.side / 3));
+            EXPECT_GT(bars.red + bars.green + bars.blue, 300);
+        });
 
-        app.click(c.back.x(), c.back.y(), 800);
-        const QImage live = app.screenshot();
-        pause(400);
-        EXPECT_GT(meanDifference(live, app.screenshot(), preview), 0.5) << "capture mode: frames flow again";
+        app.click(c.back.x(), c.back.y());
+        app.expectScreens(400, [&](const QImage& live, const QImage& later) {
+            EXPECT_GT(meanDifference(live, later, preview), 0.5) << "capture mode: frames flow again";
+        });
         EXPECT_TRUE(app.running());
     }
 }

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #ifndef SUNVALE_BINARY
@@ -41,19 +42,50 @@ double luminance(QRgb c)
     return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
 }
 
+QRect clipped(const QImage& image, const QRect& area)
+{
+    const QRect inside = area.intersected(image.rect());
+    if (inside.isEmpty())
+        ADD_FAILURE() << "the measured area " << area.x() << "," << area.y() << " " << area.width() << "x"
+                      << area.height() << " misses the " << image.width() << "x" << image.height() << " screenshot";
+    return inside;
+}
+
+double nothing()
+{
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+namespace {
+
+const QRgb* row(const QImage& image, int y)
+{
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
+
+} // namespace
+
 double meanDifference(const QImage& a, const QImage& b, const QRect& area, bool (*leaveOut)(QRgb))
 {
+    QRect r = clipped(a, area);
+    if (r.isEmpty())
+        return nothing();
+    r = clipped(b, r);
+    const QImage pa = a.convertToFormat(QImage::Format_RGB32), pb = b.convertToFormat(QImage::Format_RGB32);
     double sum = 0;
     int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const QRgb* ra = row(pa, y);
+        const QRgb* rb = row(pb, y);
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = ra[x], q = rb[x];
             if (leaveOut && (leaveOut(p) || leaveOut(q)))
                 continue;
             sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
             n += 3;
         }
-    return n ? sum / n : 0;
+    }
+    return n ? sum / n : nothing();
 }
 
 double lightCorrelation(const QImage& shot, const QImage& light, int previewSide, const QRect& band,
@@ -61,13 +93,19 @@ double lightCorrelation(const QImage& shot, const QImage& light, int previewSide
 {
     const QImage scaled = light.scaled(previewSide, previewSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(QImage::Format_RGB32);
+    QRect r = clipped(shot, band);
+    if (r.isEmpty())
+        return nothing();
+    r = clipped(scaled, r);
+    const QImage s32 = shot.convertToFormat(QImage::Format_RGB32);
     double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-    for (int y = band.top(); y <= band.bottom(); ++y) {
-        for (int x = band.left(); x <= band.right(); ++x) {
-            const QRgb s = shot.pixel(x, y);
-            if (leaveOut && leaveOut(s))
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const QRgb* rs = row(s32, y);
+        const QRgb* rl = row(scaled, y);
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (leaveOut && leaveOut(rs[x]))
                 continue;
-            const double a = luminance(s), b = luminance(scaled.pixel(x, y));
+            const double a = luminance(rs[x]), b = luminance(rl[x]);
             n += 1;
             sa += a;
             sb += b;
@@ -76,6 +114,8 @@ double lightCorrelation(const QImage& shot, const QImage& light, int previewSide
             sab += a * b;
         }
     }
+    if (n == 0)
+        return nothing();
     const double cov = sab / n - (sa / n) * (sb / n);
     const double va = saa / n - (sa / n) * (sa / n), vb = sbb / n - (sb / n) * (sb / n);
     return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0;
@@ -152,7 +192,6 @@ bool App::start(const QString& device, const QString& home, QString* why, const 
         *why = QStringLiteral("no window found");
         return false;
     }
-    pause(300);
     return true;
 }
 
@@ -172,12 +211,35 @@ bool App::running() const
     return m_process.state() == QProcess::Running;
 }
 
-void App::click(double x, double y, int settleMs)
+void App::click(double x, double y)
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
                                     QString::number(qRound(x)), QString::number(qRound(y)),
                                     QStringLiteral("click"), QStringLiteral("1")});
-    pause(settleMs);
+}
+
+void App::clickAndSettle(double x, double y, const QRect& watch)
+{
+    // Two shots in a row the same in `watch`, and `also` holding for the later.
+    auto settle = [&](auto also) {
+        QImage prior, latest;
+        auto settled = [&] {
+            EXPECT_LT(meanDifference(prior, latest, watch), 0.5)
+                << "still moving around the click at " << x << "," << y;
+            also(latest);
+        };
+        waitForScreenshot([&](const QImage& shot) {
+            prior = std::exchange(latest, shot);
+            return !prior.isNull() && passesQuietly(settled);
+        });
+        settled();
+        return latest;
+    };
+    const QImage before = settle([](const QImage&) {});
+    click(x, y);
+    settle([&](const QImage& after) {
+        EXPECT_GT(meanDifference(before, after, watch), 2.0) << "the click at " << x << "," << y << " changed nothing";
+    });
 }
 
 void App::drag(double x0, double x1, double y)
@@ -190,10 +252,9 @@ void App::drag(double x0, double x1, double y)
     run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
     for (int i = 1; i <= 8; ++i) {
         move(x0 + (x1 - x0) * i / 8.0);
-        pause(30);
+        pause(30); // a paced drag, as a hand makes it
     }
     run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-    pause(500);
 }
 
 QImage App::screenshot()

@@ -10,7 +10,11 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace e2e {
 
@@ -20,18 +24,59 @@ QString run(const QString& program, const QStringList& args, int timeoutMs = 100
 
 void pause(int ms);
 
+// How long the tests wait for a screen state to come about: generous, so that a
+// loaded machine only makes them slower.
+constexpr int kScreenDeadlineMs = 10000;
+// Once the test has failed, later states get this long at most, so that a
+// broken build fails in minutes, not in one deadline per check.
+constexpr int kDeadlineAfterFailureMs = 2000;
+
+// `timeoutMs`, or kDeadlineAfterFailureMs when the test has failed already.
+inline int deadline(int timeoutMs)
+{
+    return ::testing::Test::HasFailure() ? std::min(timeoutMs, kDeadlineAfterFailureMs) : timeoutMs;
+}
+
 double luminance(QRgb c);
 
-// Mean absolute difference per channel over an area. Pixels where `leaveOut`
-// holds for either picture are not counted.
+// `area` clipped to `image`. An area that misses the image altogether (or an
+// empty area, or a null image) is a test failure, and the empty rectangle comes
+// back: a measure over it gives nothing() or another value no check accepts.
+QRect clipped(const QImage& image, const QRect& area);
+
+// What a measure returns when it counted no pixels: NaN, which fails every
+// comparison a check makes with it.
+double nothing();
+
+// Mean absolute difference per channel over an area, clipped to both pictures.
+// Pixels where `leaveOut` holds for either picture are not counted; nothing()
+// when none is.
 double meanDifference(const QImage& a, const QImage& b, const QRect& area, bool (*leaveOut)(QRgb) = nullptr);
 
 // Pearson correlation between the screenshot's luminance in `band` (window
 // pixels) and the light image, stretched to the preview's side, at the same
 // points. Where the picture under the light is flat and dark, the screen blend
-// is the light itself. Pixels `leaveOut` holds for are not counted.
+// is the light itself. Pixels `leaveOut` holds for are not counted; nothing()
+// when none is left.
 double lightCorrelation(const QImage& shot, const QImage& light, int previewSide, const QRect& band,
                         bool (*leaveOut)(QRgb) = nullptr);
+
+// Whether `checks` (a block of EXPECT_... statements) runs without a failure.
+// Its failures are kept out of the test's record.
+template <typename Checks>
+bool passesQuietly(Checks&& checks)
+{
+    ::testing::TestPartResultArray results;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter quiet(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        checks();
+    }
+    for (int i = 0; i < results.size(); ++i)
+        if (results.GetTestPartResult(i).failed())
+            return false;
+    return true;
+}
 
 // The folder a test run on `device` uses as the app's home.
 QString homeFor(const QString& device);
@@ -59,26 +104,70 @@ public:
     void stop();
     bool running() const;
 
-    // A real click at window point (x, y); then time for animations and frames.
-    void click(double x, double y, int settleMs = 500);
+    // A real click at window point (x, y). It does not wait: the caller waits
+    // for the state the click brings about.
+    void click(double x, double y);
+    // A click whose effect the next input needs: waits until `watch` stands
+    // still, clicks, and waits until `watch` differs from before and stands
+    // still again. Fails the test when that does not come about in time.
+    void clickAndSettle(double x, double y, const QRect& watch);
     // Press at (x0, y), move in steps to (x1, y), release.
     void drag(double x0, double x1, double y);
 
     // With SUNVALE_E2E_SHOTS naming a folder, every screenshot is kept there.
+    // A null image when xwd gave nothing readable.
     QImage screenshot();
 
-    // Polls screenshots until `done` holds or the time is up; the last shot.
+    // Polls screenshots until `done(shot)` holds for one or `timeoutMs` has
+    // passed (see deadline()); returns the last shot. Null shots are not shown
+    // to `done`.
     template <typename Done>
-    QImage waitFor(Done done, int ms = 8000)
+    QImage waitForScreenshot(Done done, int timeoutMs = kScreenDeadlineMs)
     {
+        timeoutMs = deadline(timeoutMs);
         QElapsedTimer timer;
         timer.start();
-        QImage shot = screenshot();
-        while (!done(shot) && timer.elapsed() < ms) {
-            pause(200);
-            shot = screenshot();
+        for (;;) {
+            QImage shot = screenshot();
+            if ((!shot.isNull() && done(shot)) || timer.elapsed() >= timeoutMs)
+                return shot;
+            pause(100);
         }
+    }
+
+    // The screen state a test expects, written as `checks(shot)`, a block of
+    // EXPECT_... on one screenshot: polls until they all pass or the time is
+    // up, then runs them once more on that last shot, so that what still fails
+    // is reported. Returns that shot.
+    template <typename Checks>
+    QImage expectScreen(Checks checks, int timeoutMs = kScreenDeadlineMs)
+    {
+        const QImage shot = waitForScreenshot(
+            [&checks](const QImage& s) { return passesQuietly([&] { checks(s); }); }, timeoutMs);
+        checks(shot);
         return shot;
+    }
+
+    // The same for checks on two screenshots taken at least `spanMs` apart,
+    // `checks(earlier, later)`: a picture that stands still or moves. Returns
+    // the last pair.
+    template <typename Checks>
+    std::pair<QImage, QImage> expectScreens(int spanMs, Checks checks, int timeoutMs = kScreenDeadlineMs)
+    {
+        timeoutMs = deadline(timeoutMs);
+        QElapsedTimer timer;
+        timer.start();
+        QImage earlier = screenshot();
+        for (;;) {
+            pause(spanMs);
+            QImage later = screenshot();
+            const bool readable = !earlier.isNull() && !later.isNull();
+            if ((readable && passesQuietly([&] { checks(earlier, later); })) || timer.elapsed() >= timeoutMs) {
+                checks(earlier, later);
+                return {std::move(earlier), std::move(later)};
+            }
+            earlier = std::move(later);
+        }
     }
 
 private:

@@ -18,7 +18,6 @@ namespace {
 
 using e2e::luminance;
 using e2e::meanDifference;
-using e2e::pause;
 
 const QColor kOrange(254, 112, 34);
 
@@ -27,13 +26,22 @@ bool isOrange(QRgb c)
     return qRed(c) > 200 && qGreen(c) > 70 && qGreen(c) < 160 && qBlue(c) < 90;
 }
 
+// A row of a screenshot (readXwd makes them RGB32).
+const QRgb* row(const QImage& shot, int y)
+{
+    return reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+}
+
+// -1 when the area misses the shot (and the test fails).
 int orangePixels(const QImage& shot, const QRect& area)
 {
+    const QRect r = e2e::clipped(shot, area);
+    if (r.isEmpty())
+        return -1;
     int n = 0;
-    const QRect r = area.intersected(shot.rect());
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
-            n += isOrange(shot.pixel(x, y));
+            n += isOrange(row(shot, y)[x]);
     return n;
 }
 
@@ -61,33 +69,35 @@ double staticDifference(const QImage& a, const QImage& b, const QRect& area)
 // of red minus blue over the pixels clearly brighter than that grey.
 double rayTint(const QImage& shot, const QRect& area, double background)
 {
+    const QRect r = e2e::clipped(shot, area);
     double sum = 0;
     int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = shot.pixel(x, y);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = row(shot, y)[x];
             if (isDisc(p) || luminance(p) < background + 12)
                 continue;
             sum += qRed(p) - qBlue(p);
             ++n;
         }
-    return n > 100 ? sum / n : 0;
+    return n > 100 ? sum / n : e2e::nothing();
 }
 
 // Mean luminance over an area, leaving out the orange disc.
 double meanLuminance(const QImage& shot, const QRect& area)
 {
+    const QRect r = e2e::clipped(shot, area);
     double sum = 0;
     int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = shot.pixel(x, y);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = row(shot, y)[x];
             if (isDisc(p))
                 continue;
             sum += luminance(p);
             ++n;
         }
-    return n ? sum / n : 0;
+    return n ? sum / n : e2e::nothing();
 }
 
 // Sunvale started in a private home of its own.
@@ -130,6 +140,12 @@ QRect leftBorder(const QRectF& thumb)
 class MainScreenE2ETest : public e2e::E2ETest {
 };
 
+// Around a point: what a click there changes, to wait for before the next click.
+QRect around(double x, double y)
+{
+    return QRect(qRound(x) - 15, qRound(y) - 15, 30, 30);
+}
+
 TEST_F(MainScreenE2ETest, PhoneLightAndFilterConsoles)
 {
     for (const Layout& l : {Layout{"phone", {320, 480}, 320, {257.5, 445}, 347, false},
@@ -138,7 +154,7 @@ TEST_F(MainScreenE2ETest, PhoneLightAndFilterConsoles)
         App app;
         QString why;
         ASSERT_TRUE(app.start(QString::fromLatin1(l.device), &why)) << why.toStdString();
-        QImage shot = app.screenshot();
+        QImage shot = app.waitForScreenshot([&](const QImage& s) { return s.size() == l.window; });
         ASSERT_EQ(shot.size(), l.window);
 
         const QRect band(0, int(l.previewSide * 0.78), l.previewSide, int(l.previewSide * 0.22) - 1);
@@ -148,57 +164,67 @@ TEST_F(MainScreenE2ETest, PhoneLightAndFilterConsoles)
 
         // At start: light 1 over the moving picture, the light console with
         // "Effects" chosen, light 1 marked.
-        EXPECT_GT(lightCorrelation(shot, resourceImage(QStringLiteral("Rays1.jpg")), l.previewSide, band), 0.8);
-        EXPECT_GT(orangePixels(shot, effectsTitle), 10);
-        EXPECT_GT(orangePixels(shot, leftBorder(phoneThumb(l, 0))), 20);
-        const QImage later = (pause(300), app.screenshot());
-        EXPECT_GT(meanDifference(shot, later, QRect(0, 0, l.previewSide, l.previewSide)), 0.5) << "frames flow";
+        shot = app.expectScreen([&](const QImage& s) {
+            EXPECT_GT(lightCorrelation(s, resourceImage(QStringLiteral("Rays1.jpg")), l.previewSide, band), 0.8);
+            EXPECT_GT(orangePixels(s, effectsTitle), 10);
+            EXPECT_GT(orangePixels(s, leftBorder(phoneThumb(l, 0))), 20);
+        });
+        app.expectScreen([&](const QImage& later) {
+            EXPECT_GT(meanDifference(shot, later, QRect(0, 0, l.previewSide, l.previewSide)), 0.5) << "frames flow";
+        });
 
         // Expand the mode buttons, fold onto the filter button (left of home).
-        app.click(l.modeHome.x(), l.modeHome.y());
-        app.click(l.modeHome.x() - 41.5, l.modeHome.y());
-        shot = app.screenshot();
-        EXPECT_EQ(orangePixels(shot, effectsTitle), 0) << "light console hidden";
-        EXPECT_GT(orangePixels(shot, filtersTitle), 10) << "filter console shown";
-        EXPECT_GT(orangePixels(shot, leftBorder(phoneThumb(l, 0))), 20) << "filter 0 marked on first build";
+        const QPointF leftOfHome = l.modeHome - QPointF(41.5, 0);
+        app.clickAndSettle(l.modeHome.x(), l.modeHome.y(), around(leftOfHome.x(), leftOfHome.y()));
+        app.click(leftOfHome.x(), leftOfHome.y());
+        shot = app.expectScreen([&](const QImage& s) {
+            EXPECT_EQ(orangePixels(s, effectsTitle), 0) << "light console hidden";
+            EXPECT_GT(orangePixels(s, filtersTitle), 10) << "filter console shown";
+            EXPECT_GT(orangePixels(s, leftBorder(phoneThumb(l, 0))), 20) << "filter 0 marked on first build";
+        });
 
         // Pick filter 3 ("Aqua").
         const QImage beforeFilter = app.screenshot();
         app.click(phoneThumb(l, 3).center().x(), phoneThumb(l, 3).center().y());
-        shot = app.screenshot();
-        EXPECT_GT(orangePixels(shot, leftBorder(phoneThumb(l, 3))), 20);
-        EXPECT_EQ(orangePixels(shot, leftBorder(phoneThumb(l, 0))), 0);
-        // The colour bars (static in the pattern) change colour under the filter.
-        EXPECT_GT(meanDifference(beforeFilter, shot, QRect(0, 0, l.previewSide, l.previewSide / 3)), 3.0);
+        app.expectScreen([&](const QImage& s) {
+            EXPECT_GT(orangePixels(s, leftBorder(phoneThumb(l, 3))), 20);
+            EXPECT_EQ(orangePixels(s, leftBorder(phoneThumb(l, 0))), 0);
+            // The colour bars (static in the pattern) change colour under the filter.
+            EXPECT_GT(meanDifference(beforeFilter, s, QRect(0, 0, l.previewSide, l.previewSide / 3)), 3.0);
+        });
 
         // Back to the lights: expand around the filter button, light is on the left.
-        app.click(l.modeHome.x(), l.modeHome.y());
-        app.click(l.modeHome.x() - 41.5, l.modeHome.y());
-        shot = app.screenshot();
-        EXPECT_GT(orangePixels(shot, effectsTitle), 10);
-        EXPECT_EQ(orangePixels(shot, filtersTitle), 0);
+        app.clickAndSettle(l.modeHome.x(), l.modeHome.y(), around(leftOfHome.x(), leftOfHome.y()));
+        app.click(leftOfHome.x(), leftOfHome.y());
+        app.expectScreen([&](const QImage& s) {
+            EXPECT_GT(orangePixels(s, effectsTitle), 10);
+            EXPECT_EQ(orangePixels(s, filtersTitle), 0);
+        });
 
         // Pick light 3.
         app.click(phoneThumb(l, 2).center().x(), phoneThumb(l, 2).center().y());
-        shot = app.screenshot();
-        EXPECT_GT(orangePixels(shot, leftBorder(phoneThumb(l, 2))), 20);
-        EXPECT_EQ(orangePixels(shot, leftBorder(phoneThumb(l, 0))), 0);
-        const double with3 = lightCorrelation(shot, resourceImage(QStringLiteral("Rays3.jpg")), l.previewSide, band);
-        const double with1 = lightCorrelation(shot, resourceImage(QStringLiteral("Rays1.jpg")), l.previewSide, band);
-        EXPECT_GT(with3, 0.7) << "with light 1: " << with1;
-        EXPECT_GT(with3, with1 + 0.2) << with3 << " vs " << with1;
+        app.expectScreen([&](const QImage& s) {
+            EXPECT_GT(orangePixels(s, leftBorder(phoneThumb(l, 2))), 20);
+            EXPECT_EQ(orangePixels(s, leftBorder(phoneThumb(l, 0))), 0);
+            const double with3 = lightCorrelation(s, resourceImage(QStringLiteral("Rays3.jpg")), l.previewSide, band);
+            const double with1 = lightCorrelation(s, resourceImage(QStringLiteral("Rays1.jpg")), l.previewSide, band);
+            EXPECT_GT(with3, 0.7) << "with light 1: " << with1;
+            EXPECT_GT(with3, with1 + 0.2) << with3 << " vs " << with1;
+        });
 
         // The "Angle" tab, then turn the light left: the preview shows it turned.
-        app.click(280, 332);
-        const double flipY = l.pageTop + (l.twoRows ? 40.5 : 13) + 17.5;
-        app.click(15 + 17.5, flipY);
-        shot = app.screenshot();
+        const QPointF turnLeft(15 + 17.5, l.pageTop + (l.twoRows ? 40.5 : 13) + 17.5);
+        app.clickAndSettle(280, 332, around(turnLeft.x(), turnLeft.y()));
+        app.click(turnLeft.x(), turnLeft.y());
         const QImage turned = resourceImage(QStringLiteral("Rays3.jpg")).transformed(QTransform().rotate(-90));
-        const double turnedFit = lightCorrelation(shot, turned, l.previewSide, band);
-        const double uprightFit = lightCorrelation(shot, resourceImage(QStringLiteral("Rays3.jpg")), l.previewSide, band);
-        EXPECT_GT(turnedFit, 0.7) << "upright: " << uprightFit;
-        EXPECT_GT(turnedFit, uprightFit + 0.2) << turnedFit << " vs " << uprightFit;
-        EXPECT_GT(orangePixels(shot, QRect(240, 320, 80, 24)), 10) << "Angle tab chosen";
+        app.expectScreen([&](const QImage& s) {
+            const double turnedFit = lightCorrelation(s, turned, l.previewSide, band);
+            const double uprightFit =
+                lightCorrelation(s, resourceImage(QStringLiteral("Rays3.jpg")), l.previewSide, band);
+            EXPECT_GT(turnedFit, 0.7) << "upright: " << uprightFit;
+            EXPECT_GT(turnedFit, uprightFit + 0.2) << turnedFit << " vs " << uprightFit;
+            EXPECT_GT(orangePixels(s, QRect(240, 320, 80, 24)), 10) << "Angle tab chosen";
+        });
         EXPECT_TRUE(app.running());
     }
 }
@@ -208,8 +234,8 @@ TEST_F(MainScreenE2ETest, TabletTabsLightHueTurnAndFilter)
     App app;
     QString why;
     ASSERT_TRUE(app.start(QStringLiteral("tablet"), &why)) << why.toStdString();
-    QImage shot = app.screenshot();
-    ASSERT_EQ(shot.size(), QSize(1024, 768));
+    const QImage first = app.waitForScreenshot([](const QImage& s) { return s.size() == QSize(1024, 768); });
+    ASSERT_EQ(first.size(), QSize(1024, 768));
     const int side = 668;
     const QRect band(0, int(side * 0.78), side, int(side * 0.22) - 1);
     auto lightThumb = [](int n) {
@@ -218,71 +244,83 @@ TEST_F(MainScreenE2ETest, TabletTabsLightHueTurnAndFilter)
     };
     auto filterThumb = [](int f) { return QRectF(668 + 35 + 107 * (f % 3), 15 + 102 * (f / 3), 72, 72); };
     const QRect highlightAtLight(668 + 10, 718 + 5, 20, 10), highlightAtFilter(668 + 89 + 10, 718 + 5, 20, 10);
-    auto isHighlight = [&shot](const QRect& r) {
-        const QRgb c = shot.pixel(r.center());
+    // The tab highlight's colour at the middle of `r`; false (and a failure)
+    // when that point is not in the shot.
+    auto isHighlight = [](const QImage& s, const QRect& r) {
+        const QRect at = e2e::clipped(s, QRect(r.center(), QSize(1, 1)));
+        if (at.isEmpty())
+            return false;
+        const QRgb c = s.pixel(at.topLeft());
         return std::abs(qRed(c) - 43) < 12 && std::abs(qGreen(c) - 206) < 12 && std::abs(qBlue(c) - 239) < 12;
     };
 
-    EXPECT_GT(lightCorrelation(shot, resourceImage(QStringLiteral("Rays1.jpg")), side, band), 0.8);
-    EXPECT_GT(orangePixels(shot, leftBorder(lightThumb(1))), 40);
-    EXPECT_TRUE(isHighlight(highlightAtLight));
+    app.expectScreen([&](const QImage& s) {
+        EXPECT_GT(lightCorrelation(s, resourceImage(QStringLiteral("Rays1.jpg")), side, band), 0.8);
+        EXPECT_GT(orangePixels(s, leftBorder(lightThumb(1))), 40);
+        EXPECT_TRUE(isHighlight(s, highlightAtLight));
+    });
 
     // Drag the hue slider's thumb from the middle to the right end (hue 2.0, the
     // colours turned half-way round): light 1's rays change colour, and the
     // percentage label follows.
-    const QImage beforeHue = app.screenshot();
-    EXPECT_LT(staticDifference(shot, beforeHue, band), 0.5) << "the band is still while nothing changes";
-    const QImage labelBefore = shot.copy(668 + 10, 30, 44, 25);
+    const QImage beforeHue = app.expectScreens(0, [&](const QImage& earlier, const QImage& later) {
+        EXPECT_LT(staticDifference(earlier, later, band), 0.5) << "the band is still while nothing changes";
+    }).second;
+    const QImage labelBefore = beforeHue.copy(668 + 10, 30, 44, 25);
     app.drag(668 + 64 + 134, 668 + 64 + 290, 30 + 12.5);
-    shot = app.screenshot();
-    EXPECT_GT(staticDifference(beforeHue, shot, band), 1.0) << "the light changed";
     // Light 1's warm rays (red above blue) turn cool (blue above red).
     const double grey = 26;
     EXPECT_GT(rayTint(beforeHue, band, grey), 4.0);
-    EXPECT_LT(rayTint(shot, band, grey), -4.0);
-    EXPECT_GT(meanDifference(labelBefore, shot.copy(668 + 10, 30, 44, 25), QRect(0, 0, 44, 25)), 1.0)
-        << "the percentage label changed";
+    app.expectScreen([&](const QImage& s) {
+        EXPECT_GT(staticDifference(beforeHue, s, band), 1.0) << "the light changed";
+        EXPECT_LT(rayTint(s, band, grey), -4.0);
+        EXPECT_GT(meanDifference(labelBefore, s.copy(668 + 10, 30, 44, 25), QRect(0, 0, 44, 25)), 1.0)
+            << "the percentage label changed";
+    });
 
     // Light 12: fourth row, third column of the grid.
     const QRectF l12 = lightThumb(12);
     ASSERT_LT(l12.bottom(), 718);
     app.click(l12.center().x(), l12.center().y());
-    shot = app.screenshot();
-    EXPECT_GT(orangePixels(shot, leftBorder(l12)), 40);
-    EXPECT_EQ(orangePixels(shot, leftBorder(lightThumb(1))), 0);
-    const double fit12 = lightCorrelation(shot, resourceImage(QStringLiteral("Rays12.jpg")), side, band);
-    const double fit1 = lightCorrelation(shot, resourceImage(QStringLiteral("Rays1.jpg")), side, band);
-    EXPECT_GT(fit12, 0.7) << "with light 1: " << fit1;
-    EXPECT_GT(fit12, fit1 + 0.2) << fit12 << " vs " << fit1;
+    app.expectScreen([&](const QImage& s) {
+        EXPECT_GT(orangePixels(s, leftBorder(l12)), 40);
+        EXPECT_EQ(orangePixels(s, leftBorder(lightThumb(1))), 0);
+        const double fit12 = lightCorrelation(s, resourceImage(QStringLiteral("Rays12.jpg")), side, band);
+        const double fit1 = lightCorrelation(s, resourceImage(QStringLiteral("Rays1.jpg")), side, band);
+        EXPECT_GT(fit12, 0.7) << "with light 1: " << fit1;
+        EXPECT_GT(fit12, fit1 + 0.2) << fit12 << " vs " << fit1;
+    });
 
     // Turn the light right (second angle button): a quarter turn clockwise.
     app.click(668 + 113 + 25, 170 + 25);
-    shot = app.screenshot();
     const QImage turned = resourceImage(QStringLiteral("Rays12.jpg")).transformed(QTransform().rotate(90));
-    const double turnedFit = lightCorrelation(shot, turned, side, band);
-    const double uprightFit = lightCorrelation(shot, resourceImage(QStringLiteral("Rays12.jpg")), side, band);
-    EXPECT_GT(turnedFit, 0.7) << "upright: " << uprightFit;
-    EXPECT_GT(turnedFit, uprightFit + 0.2) << turnedFit << " vs " << uprightFit;
+    app.expectScreen([&](const QImage& s) {
+        const double turnedFit = lightCorrelation(s, turned, side, band);
+        const double uprightFit = lightCorrelation(s, resourceImage(QStringLiteral("Rays12.jpg")), side, band);
+        EXPECT_GT(turnedFit, 0.7) << "upright: " << uprightFit;
+        EXPECT_GT(turnedFit, uprightFit + 0.2) << turnedFit << " vs " << uprightFit;
+    });
 
     // The filter tab: the filter console replaces the light console, the highlight moves.
     app.click(668 + 89 + 44.5, 718 + 25);
-    shot = app.screenshot();
-    EXPECT_TRUE(isHighlight(highlightAtFilter));
-    EXPECT_FALSE(isHighlight(highlightAtLight));
-    EXPECT_EQ(orangePixels(shot, leftBorder(lightThumb(12))), 0) << "light console hidden";
     const QRectF original = filterThumb(0), vivid = filterThumb(9);
     // Round thumbnails: the mark is a ring; look at its top.
     auto ringTop = [](const QRectF& r) { return QRect(int(r.center().x()) - 6, int(r.top()), 12, 2); };
-    EXPECT_GT(orangePixels(shot, ringTop(original)), 8) << "Original marked on first build";
+    const QImage beforeVivid = app.expectScreen([&](const QImage& s) {
+        EXPECT_TRUE(isHighlight(s, highlightAtFilter));
+        EXPECT_FALSE(isHighlight(s, highlightAtLight));
+        EXPECT_EQ(orangePixels(s, leftBorder(lightThumb(12))), 0) << "light console hidden";
+        EXPECT_GT(orangePixels(s, ringTop(original)), 8) << "Original marked on first build";
+    });
 
     // "Vivid".
-    const QImage beforeVivid = shot;
     app.click(vivid.center().x(), vivid.center().y());
-    shot = app.screenshot();
-    EXPECT_GT(orangePixels(shot, ringTop(vivid)), 8);
-    EXPECT_EQ(orangePixels(shot, ringTop(original)), 0);
-    // "Vivid" leaves pure colours alone and deepens darks: the dark band darkens.
-    EXPECT_LT(meanLuminance(shot, band), meanLuminance(beforeVivid, band) - 2.0) << "the filter shows";
+    app.expectScreen([&](const QImage& s) {
+        EXPECT_GT(orangePixels(s, ringTop(vivid)), 8);
+        EXPECT_EQ(orangePixels(s, ringTop(original)), 0);
+        // "Vivid" leaves pure colours alone and deepens darks: the dark band darkens.
+        EXPECT_LT(meanLuminance(s, band), meanLuminance(beforeVivid, band) - 2.0) << "the filter shows";
+    });
     EXPECT_TRUE(app.running());
 }
 
