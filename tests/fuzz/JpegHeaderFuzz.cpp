@@ -37,11 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(imageio::hasJpegSignature(bytes, n), "a frame header without the JPEG signature");
 
     const Decompressor d;
+    // A stream of tables only (as TurboJPEG reads one that ends before any
+    // frame header) comes back as a success with a size of 0.
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (size > 0
         && tjDecompressHeader3(d.tj, bytes, static_cast<unsigned long>(size), &width, &height, &subsampling,
                                &colorspace)
-            == 0) {
+            == 0
+        && width > 0 && height > 0) {
         fuzz::check(width == h.width && height == h.height, "the scan and TurboJPEG read different frame sizes");
     }
     return 0;
