@@ -1,12 +1,12 @@
 // The band decoder against a decode in one piece: whenever it takes a stream,
 // TurboJPEG must take the whole stream too and give the same pixels.
+#include "tests/fuzz/FuzzJpeg.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "platform/image/JpegBands.h"
 
 #include <QImage>
 
-#include <turbojpeg.h>
 
 #include <cstdint>
 #include <cstring>
@@ -15,22 +15,12 @@ namespace {
 
 constexpr qint64 kMaxPixels = 1 << 20;
 
-// A fresh handle for each input: after an error TurboJPEG's handle keeps
-// state that makes the next header read on it succeed with a size of 0.
-struct Decompressor {
-    tjhandle tj = tjInitDecompress();
-    ~Decompressor() { tjDestroy(tj); }
-    Decompressor() = default;
-    Decompressor(const Decompressor&) = delete;
-    Decompressor& operator=(const Decompressor&) = delete;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto* bytes = reinterpret_cast<const uchar*>(data);
-    const Decompressor d;
+    const fuzz::Decompressor d;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (size == 0
         || tjDecompressHeader3(d.tj, bytes, static_cast<unsigned long>(size), &width, &height, &subsampling,
@@ -60,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // but none where a band ends, since libjpeg does not count such bytes
     // before the end-of-image marker. Such a stream must still decode in one
     // piece, with nothing worse than a warning, to the same pixels.
-    const Decompressor whole1;
+    const fuzz::Decompressor whole1;
     if (tjDecompress2(whole1.tj, bytes, static_cast<unsigned long>(size), whole.bits(), width,
                       int(whole.bytesPerLine()), height, pixelFormat, flags)
         != 0) {
-        const Decompressor whole2;
+        const fuzz::Decompressor whole2;
         const bool decoded = tjDecompress2(whole2.tj, bytes, static_cast<unsigned long>(size), whole.bits(), width,
                                            int(whole.bytesPerLine()), height, pixelFormat, flags & ~TJFLAG_STOPONWARNING)
                                  == 0

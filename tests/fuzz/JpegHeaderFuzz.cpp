@@ -1,27 +1,12 @@
 // The JPEG marker scan: every read stays in bounds, and where TurboJPEG reads
 // a frame header too, both give the same size (decodeFile refuses oversized
 // JPEGs from the scan before TurboJPEG sees them).
+#include "tests/fuzz/FuzzJpeg.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "platform/image/JpegHeader.h"
 
-#include <turbojpeg.h>
-
 #include <cstdint>
-
-namespace {
-
-// A fresh handle for each input: after an error TurboJPEG's handle keeps
-// state that makes the next header read on it succeed with a size of 0.
-struct Decompressor {
-    tjhandle tj = tjInitDecompress();
-    ~Decompressor() { tjDestroy(tj); }
-    Decompressor() = default;
-    Decompressor(const Decompressor&) = delete;
-    Decompressor& operator=(const Decompressor&) = delete;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -36,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::check(imageio::hasJpegSignature(bytes, n), "a frame header without the JPEG signature");
 
-    const Decompressor d;
+    const fuzz::Decompressor d;
     // A stream of tables only (as TurboJPEG reads one that ends before any
     // frame header) comes back as a success with a size of 0.
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
