@@ -15,6 +15,8 @@ packages=(
   qt6-image-formats-plugins
   # end-to-end tests
   xvfb xauth xdotool x11-apps
+  # fuzz harnesses: clang, its sanitizer and libFuzzer runtimes, llvm-symbolizer
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()
