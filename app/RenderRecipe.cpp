@@ -44,6 +44,10 @@ QString validate(const RenderRecipe& r)
 
 QString resolve(const QString& path, const QString& base)
 {
+    // A recipe names files on disk. Qt takes a leading ':' for its built-in
+    // resources, so such a name is kept in the recipe's folder as it stands.
+    if (path.startsWith(QLatin1Char(':')))
+        return (base.isEmpty() ? QStringLiteral(".") : base) + QLatin1Char('/') + path;
     if (path.isEmpty() || QDir::isAbsolutePath(path) || base.isEmpty())
         return path;
     return QDir(base).filePath(path);

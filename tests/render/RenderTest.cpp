@@ -70,6 +70,11 @@ TEST(RenderArguments, RecipeFileGivesValuesAndTheCommandLineOverridesThem)
     EXPECT_TRUE(r.recipe->horizontalFlip);
     EXPECT_EQ(r.recipe->filter, 5);
 
+    // A name that Qt would read as one of its built-in resources is a file beside the recipe.
+    const RecipeResult resource = parseRecipeJson(R"({"photo": ":/images/Rays1.jpg"})", dir.path());
+    ASSERT_TRUE(resource.recipe) << qPrintable(resource.error);
+    EXPECT_EQ(resource.recipe->photo, dir.path() + "/:/images/Rays1.jpg");
+
     struct Bad {
         const char* json;
         const char* mentions;
