@@ -52,6 +52,8 @@ void PreviewView::presentFrame(const QImage& frame)
 
 void PreviewView::setShowsFrames(bool shows, const QString& placeholder)
 {
+    if (shows == m_showsFrames && (shows || placeholder == m_placeholder))
+        return;
     m_showsFrames = shows;
     m_placeholder = shows ? QString() : placeholder;
     if (!shows)
