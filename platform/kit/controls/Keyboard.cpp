@@ -1,7 +1,11 @@
 #include "platform/kit/controls/Keyboard.h"
 
 #include "platform/kit/NotificationCenter.h"
+#include "platform/kit/WindowHost.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QPointer>
 #include <QVariantMap>
 
 namespace kit {
@@ -12,6 +16,11 @@ struct State {
     bool visible = false;
     QSizeF window;
     qreal height = 0;
+    // The input method's virtual keyboard in the logical pixels of the
+    // editing window (host); empty when none.
+    QRectF inputMethodRect;
+    QPointer<WindowHost> host;
+    bool listening = false;
 };
 
 State& state()
@@ -20,27 +29,68 @@ State& state()
     return s;
 }
 
-QRectF shownFrame(const QSizeF& window, qreal height)
+// The input method's rectangle (logical pixels of the host's top-level window)
+// in window points.
+QRectF toWindowPoints(const QRectF& windowPixels, WindowHost* host)
 {
-    return QRectF(0, window.height() - height, window.width(), height);
+    if (!host)
+        return windowPixels;
+    const QWidget* window = host->window();
+    const QWidget* viewport = host->viewport();
+    const QPointF topLeft = host->viewportToWindow(viewport->mapFrom(window, windowPixels.topLeft()));
+    const QPointF bottomRight = host->viewportToWindow(viewport->mapFrom(window, windowPixels.bottomRight()));
+    return QRectF(topLeft, bottomRight).normalized();
 }
 
-QRectF hiddenFrame(const QSizeF& window, qreal height)
+QRectF virtualFrame(const State& s)
 {
-    return QRectF(0, window.height(), window.width(), height);
+    return s.inputMethodRect.isEmpty() ? QRectF() : toWindowPoints(s.inputMethodRect, s.host);
 }
 
-void postAll(bool showing, const QRectF& begin, const QRectF& end)
+QRectF shownFrame(const State& s, const QSizeF& window)
+{
+    const QRectF frame = virtualFrame(s);
+    if (!frame.isEmpty())
+        return frame;
+    return QRectF(0, window.height() - s.height, window.width(), s.height);
+}
+
+QRectF hiddenFrame(const State& s, const QSizeF& window)
+{
+    const QRectF shown = shownFrame(s, window);
+    return QRectF(shown.x(), window.height(), shown.width(), shown.height());
+}
+
+QVariantMap frames(const QRectF& begin, const QRectF& end)
 {
     QVariantMap info;
     info.insert(kKeyboardFrameBeginKey, begin);
     info.insert(kKeyboardFrameEndKey, end);
     info.insert(kKeyboardAnimationDurationKey, Keyboard::kAnimationDuration);
+    return info;
+}
+
+void postAll(bool showing, const QRectF& begin, const QRectF& end)
+{
+    const QVariantMap info = frames(begin, end);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.post(kKeyboardWillChangeFrameNotification, nullptr, info);
     center.post(showing ? kKeyboardWillShowNotification : kKeyboardWillHideNotification, nullptr, info);
     center.post(kKeyboardDidChangeFrameNotification, nullptr, info);
     center.post(showing ? kKeyboardDidShowNotification : kKeyboardDidHideNotification, nullptr, info);
+}
+
+void listenToInputMethod()
+{
+    State& s = state();
+    if (s.listening || !qGuiApp)
+        return;
+    QInputMethod* im = QGuiApplication::inputMethod();
+    if (!im)
+        return;
+    s.listening = true;
+    QObject::connect(im, &QInputMethod::keyboardRectangleChanged, im,
+                     [im] { Keyboard::setInputMethodKeyboardRect(im->keyboardRectangle()); });
 }
 
 } // namespace
@@ -53,7 +103,7 @@ bool Keyboard::isVisible()
 QRectF Keyboard::frame()
 {
     const State& s = state();
-    return s.visible ? shownFrame(s.window, s.height) : hiddenFrame(s.window, s.height);
+    return s.visible ? shownFrame(s, s.window) : hiddenFrame(s, s.window);
 }
 
 qreal Keyboard::emulatedHeight()
@@ -66,15 +116,42 @@ void Keyboard::setEmulatedHeight(qreal height)
     state().height = height < 0 ? 0 : height;
 }
 
-void Keyboard::show(const QSizeF& window)
+QRectF Keyboard::virtualKeyboardFrame()
+{
+    return virtualFrame(state());
+}
+
+void Keyboard::setInputMethodKeyboardRect(const QRectF& windowPixels)
 {
     State& s = state();
+    const QRectF rect = windowPixels.isEmpty() ? QRectF() : windowPixels;
+    if (rect == s.inputMethodRect)
+        return;
+    const QRectF begin = shownFrame(s, s.window);
+    s.inputMethodRect = rect;
+    if (!s.visible)
+        return;
+    const QRectF end = shownFrame(s, s.window);
+    if (begin == end)
+        return;
+    const QVariantMap info = frames(begin, end);
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.post(kKeyboardWillChangeFrameNotification, nullptr, info);
+    center.post(kKeyboardDidChangeFrameNotification, nullptr, info);
+}
+
+void Keyboard::show(const QSizeF& window, WindowHost* host)
+{
+    listenToInputMethod();
+    State& s = state();
+    if (host)
+        s.host = host;
     if (s.visible && s.window == window)
         return;
-    const QRectF begin = s.visible ? shownFrame(s.window, s.height) : hiddenFrame(window, s.height);
+    const QRectF begin = s.visible ? shownFrame(s, s.window) : hiddenFrame(s, window);
     s.visible = true;
     s.window = window;
-    postAll(true, begin, shownFrame(window, s.height));
+    postAll(true, begin, shownFrame(s, window));
 }
 
 void Keyboard::hide()
@@ -83,7 +160,7 @@ void Keyboard::hide()
     if (!s.visible)
         return;
     s.visible = false;
-    postAll(false, shownFrame(s.window, s.height), hiddenFrame(s.window, s.height));
+    postAll(false, shownFrame(s, s.window), hiddenFrame(s, s.window));
 }
 
 } // namespace kit

@@ -17,6 +17,8 @@
 
 namespace kit {
 
+class WindowHost;
+
 inline constexpr const char* kKeyboardWillShowNotification = "KeyboardWillShowNotification";
 inline constexpr const char* kKeyboardDidShowNotification = "KeyboardDidShowNotification";
 inline constexpr const char* kKeyboardWillHideNotification = "KeyboardWillHideNotification";
@@ -43,9 +45,20 @@ public:
     static constexpr double kAnimationDuration = 0.25;
 
     // Called by text views becoming or resigning first responder; window is
-    // the size of the window the editing happens in.
-    static void show(const QSizeF& window);
+    // the size of the window the editing happens in, host that window when
+    // the view is shown in one (a virtual keyboard's rectangle is given in its
+    // coordinates).
+    static void show(const QSizeF& window, WindowHost* host = nullptr);
     static void hide();
+
+    // A virtual keyboard's rectangle as the input method reports it: in the
+    // logical pixels of the editing window (the last host given to show()),
+    // empty when none is shown. Called on QInputMethod's
+    // keyboardRectangleChanged once a text view has brought up the keyboard;
+    // tests call it directly, as the offscreen platform has no virtual keyboard.
+    static void setInputMethodKeyboardRect(const QRectF& windowPixels);
+    // The virtual keyboard's frame in window points; empty when none.
+    static QRectF virtualKeyboardFrame();
 };
 
 } // namespace kit

@@ -5,7 +5,11 @@
 #include "platform/kit/WindowHost.h"
 #include "platform/kit/controls/Keyboard.h"
 
+#include <QClipboard>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
@@ -27,8 +31,10 @@ namespace {
 class EditorItem : public QGraphicsTextItem
 {
 public:
-    EditorItem(QGraphicsItem* parent, std::function<void()> cursorMoved, std::function<void()> focused)
-        : QGraphicsTextItem(parent), m_cursorMoved(std::move(cursorMoved)), m_focused(std::move(focused))
+    EditorItem(QGraphicsItem* parent, std::function<void()> cursorMoved, std::function<void()> focused,
+               std::function<bool(QKeyEvent*)> keyPress)
+        : QGraphicsTextItem(parent), m_cursorMoved(std::move(cursorMoved)), m_focused(std::move(focused)),
+          m_keyPress(std::move(keyPress))
     {
     }
 
@@ -41,7 +47,18 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override
     {
-        QGraphicsTextItem::keyPressEvent(event);
+        if (m_keyPress(event)) {
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            // The view holds plain text: a rich clipboard would bring its own
+            // fonts and colours into the document.
+            event->accept();
+            pastePlainText();
+        } else {
+            QGraphicsTextItem::keyPressEvent(event);
+        }
         m_cursorMoved();
     }
     void inputMethodEvent(QInputMethodEvent* event) override
@@ -62,8 +79,19 @@ protected:
     }
 
 private:
+    void pastePlainText()
+    {
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        if (!mime || !mime->hasText() || !(textInteractionFlags() & Qt::TextEditable))
+            return;
+        QTextCursor cursor = textCursor();
+        cursor.insertText(mime->text());
+        setTextCursor(cursor);
+    }
+
     std::function<void()> m_cursorMoved;
     std::function<void()> m_focused;
+    std::function<bool(QKeyEvent*)> m_keyPress;
 };
 
 } // namespace
@@ -80,7 +108,8 @@ TextView::TextView(const QRectF& frame) : View(frame)
         [this] {
             if (m_editable)
                 becomeFirstResponder();
-        });
+        },
+        [this](QKeyEvent* event) { return m_keyPressHandler && m_keyPressHandler(event); });
     m_item->setTextInteractionFlags(Qt::TextEditorInteraction);
     m_item->document()->setDocumentMargin(0);
     QObject::connect(m_item->document(), &QTextDocument::contentsChanged, this, [this] { contentsChanged(); });
@@ -242,7 +271,7 @@ bool TextView::becomeFirstResponder()
     if (m_delegate)
         m_delegate->didBeginEditing(this);
     if (self && s_firstResponder == this)
-        Keyboard::show(windowSize());
+        Keyboard::show(windowSize(), host());
     return true;
 }
 

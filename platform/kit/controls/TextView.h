@@ -12,6 +12,7 @@
 #include <functional>
 
 class QGraphicsTextItem;
+class QKeyEvent;
 
 namespace kit {
 
@@ -50,6 +51,10 @@ public:
     void setDelegate(TextViewDelegate* delegate) { m_delegate = delegate; }
     // Also called on every change the user makes, after the delegate.
     void setTextChangedHandler(std::function<void(TextView*)> handler) { m_changed = std::move(handler); }
+    // Offered every key press before editing sees it; returning true takes
+    // the key (a shortcut of the view's owner). Pasting inserts the
+    // clipboard's plain text.
+    void setKeyPressHandler(std::function<bool(QKeyEvent*)> handler) { m_keyPressHandler = std::move(handler); }
 
     // Takes the keyboard focus; false when not editable.
     bool becomeFirstResponder();
@@ -85,6 +90,7 @@ private:
     bool m_settingText = false;
     TextViewDelegate* m_delegate = nullptr;
     std::function<void(TextView*)> m_changed;
+    std::function<bool(QKeyEvent*)> m_keyPressHandler;
     static TextView* s_firstResponder;
 };
 

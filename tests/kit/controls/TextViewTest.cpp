@@ -181,3 +181,37 @@ TEST(TextViewEditing, AMouseClickInTheWindowStartsEditing)
     EXPECT_TRUE(view->isFirstResponder());
     view->resignFirstResponder();
 }
+
+TEST(TextViewKeyboard, AVirtualKeyboardOfTheInputMethodIsTheFrameWhileTheKeyboardIsUp)
+{
+    // Two pixels a point: the input method's rectangle is in the window's pixels.
+    kit::WindowHost host(QSizeF(320, 480), 2);
+    host.show();
+    auto* view = new TextView(QRectF(0, 0, 320, 100));
+    host.rootView()->addSubview(view);
+    const qreal px = 2 / host.devicePixelRatioF();
+    Keyboards keyboards;
+
+    view->becomeFirstResponder();
+    kit::Keyboard::setInputMethodKeyboardRect(QRectF(0, 200 * px, 320 * px, 280 * px));
+    EXPECT_EQ(kit::Keyboard::frame(), QRectF(0, 200, 320, 280));
+    // A change while the keyboard is up: its frame changes, it does not show again.
+    EXPECT_EQ(keyboards.names, (QStringList{kit::kKeyboardWillShowNotification, kit::kKeyboardDidChangeFrameNotification,
+                                            kit::kKeyboardDidShowNotification,
+                                            kit::kKeyboardDidChangeFrameNotification}));
+    EXPECT_EQ(keyboards.endFrames, (QList<QRectF>{QRectF(0, 480, 320, 0), QRectF(0, 200, 320, 280)}));
+
+    // Gone: back to the keyboard of no height.
+    kit::Keyboard::setInputMethodKeyboardRect(QRectF());
+    EXPECT_EQ(keyboards.endFrames.last(), QRectF(0, 480, 320, 0));
+    view->resignFirstResponder();
+
+    // While no text view edits, a rectangle is only remembered.
+    keyboards.names.clear();
+    kit::Keyboard::setInputMethodKeyboardRect(QRectF(0, 200 * px, 320 * px, 280 * px));
+    EXPECT_TRUE(keyboards.names.isEmpty());
+    view->becomeFirstResponder();
+    EXPECT_EQ(keyboards.endFrames.last(), QRectF(0, 200, 320, 280));
+    view->resignFirstResponder();
+    kit::Keyboard::setInputMethodKeyboardRect(QRectF());
+}
