@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -389,13 +388,8 @@ void paintInk(QPainter* painter, const Ink& ink, const QColor* solid = nullptr)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (ink.hasStroke()) {
-        QPainterPathStroker stroker;
-        stroker.setWidth(ink.strokeDrawnWidth());
-        stroker.setJoinStyle(Qt::MiterJoin);
-        stroker.setCapStyle(Qt::FlatCap);
-        QPainterPath outline = stroker.createStroke(ink.glyphs);
-        outline.setFillRule(Qt::WindingFill);
-        painter->fillPath(outline, solid ? *solid : ink.stroke);
+        QPen pen(solid ? *solid : ink.stroke, ink.strokeDrawnWidth(), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        painter->strokePath(ink.glyphs, pen);
     }
     if (ink.hasFill()) {
         painter->fillPath(ink.glyphs, solid ? *solid : ink.fill);
