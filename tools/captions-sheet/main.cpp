@@ -60,8 +60,8 @@ kit::Gradient newCaptionGradient()
     return g;
 }
 
-// A label as a caption sizes it, rendered; `textTop` receives where the text
-// starts inside the image (the label's top).
+// A label as a caption sizes it, rendered through its layer tree; textSize
+// receives the measured text size (the text starts at the image's top).
 QImage renderCell(int style, bool gradient, double version, const QString& text, qreal size, qreal scale,
                   QSizeF* textSize)
 {
