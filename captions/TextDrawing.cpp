@@ -1,0 +1,575 @@
+#include "captions/TextDrawing.h"
+
+#include "captions/Blur.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace captions {
+
+namespace {
+
+// QTextLayout keeps widths in 26.6 fixed point, which overflows near 3.3e7.
+constexpr qreal kUnlimitedWidth = 1.0e6;
+
+qreal layoutWidth(qreal maxWidth)
+{
+    if (!std::isfinite(maxWidth) || maxWidth > kUnlimitedWidth)
+        return kUnlimitedWidth;
+    return std::max<qreal>(maxWidth, 0);
+}
+
+// Paragraphs: every kind of hard line break starts one.
+QStringList paragraphsOf(const QString& text)
+{
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(QChar('\r'), QChar('\n'));
+    normalized.replace(QChar::LineSeparator, QChar('\n'));
+    normalized.replace(QChar::ParagraphSeparator, QChar('\n'));
+    return normalized.split(QChar('\n'));
+}
+
+// Text the quick engine can lay out glyph by glyph: every character a
+// left-to-right letter, digit, punctuation or space of a script without
+// shaping, outside the surrogate range, with no combining marks, and present
+// in the font itself.
+bool isSimpleText(const QString& text, const QRawFont& raw)
+{
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 && u != '\t')
+            return false;
+        if (c.isSurrogate() || c.isMark() || u == 0x00AD || (u >= 0x2000 && u <= 0x206F && u != 0x2013 &&
+                                                           u != 0x2014 && u != 0x2018 && u != 0x2019 &&
+                                                           u != 0x201C && u != 0x201D && u != 0x2026))
+            return false;
+        switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+            break;
+        default:
+            return false;
+        }
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO ||
+            d == QChar::DirRLI || d == QChar::DirAN)
+            return false;
+    }
+    if (!raw.isValid())
+        return false;
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    for (int i = 0; i < glyphs.size(); ++i)
+        if (glyphs[i] == 0 && text[i] != QChar(' '))
+            return false;
+    return true;
+}
+
+// One laid-out line: in the quick engine a range of a paragraph with its
+// glyph advances; in the shaping engine a QTextLine of the paragraph's layout.
+struct Line
+{
+    int paragraph = 0;
+    int start = 0;
+    int length = 0;
+    qreal width = 0; // without the spaces that end it
+    qreal ascent = 0;
+    qreal height = 0;
+};
+
+struct Layout
+{
+    QSizeF size;
+    qreal width = 0; // the width lines are centred in
+    bool simple = false;
+    QRawFont raw;                                        // quick engine
+    std::vector<QList<quint32>> glyphs;                  // quick engine, per paragraph
+    std::vector<QList<QPointF>> advances;                // quick engine, per paragraph
+    std::vector<std::unique_ptr<QTextLayout>> shaped;    // shaping engine, per paragraph
+    std::vector<Line> lines;
+    // Built on first draw: the glyph outlines, lines centred in `width`,
+    // block top-left at (0, 0), and the glyphs that have no outline (bitmap
+    // glyphs), drawn as they are.
+    bool outlineBuilt = false;
+    QPainterPath outline;
+    std::vector<QGlyphRun> bitmapRuns;
+};
+
+// The quick engine: glyphs from the font's character map, kerned advances,
+// line breaks at the Unicode line break opportunities and inside a word that
+// is wider than the line.
+void layoutSimple(Layout& layout, const QStringList& paragraphs, qreal width)
+{
+    const qreal ascent = layout.raw.ascent();
+    const qreal lineHeight = ascent + layout.raw.descent() + std::max<qreal>(0, layout.raw.leading());
+    for (int p = 0; p < paragraphs.size(); ++p) {
+        const QString& para = paragraphs[p];
+        QList<quint32> glyphs = layout.raw.glyphIndexesForString(para);
+        QList<QPointF> advances = layout.raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+        auto addLine = [&](int start, int end, qreal w) {
+            layout.lines.push_back({p, start, end - start, w, ascent, lineHeight});
+        };
+        if (para.isEmpty()) {
+            addLine(0, 0, 0);
+        } else {
+            // Break opportunities: a segment runs from one to the next and ends
+            // with the spaces that hang at a line's end.
+            std::vector<int> breaks;
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Line, para);
+            for (int b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+                breaks.push_back(b);
+            if (breaks.empty() || breaks.back() != para.size())
+                breaks.push_back(int(para.size()));
+            int lineStart = 0;
+            qreal lineAdvance = 0; // all of the line so far, spaces included
+            qreal lineInk = 0;     // without its trailing spaces
+            int segStart = 0;
+            for (int b : breaks) {
+                int contentEnd = b;
+                while (contentEnd > segStart && para[contentEnd - 1].isSpace())
+                    --contentEnd;
+                qreal content = 0;
+                for (int i = segStart; i < contentEnd; ++i)
+                    content += advances[i].x();
+                qreal total = content;
+                for (int i = contentEnd; i < b; ++i)
+                    total += advances[i].x();
+                if (lineStart < segStart && lineAdvance + content > width) {
+                    addLine(lineStart, segStart, lineInk);
+                    lineStart = segStart;
+                    lineAdvance = 0;
+                    lineInk = 0;
+                }
+                if (lineStart == segStart && content > width) {
+                    // A word wider than the line breaks anywhere, at least one
+                    // character a line.
+                    qreal x = 0;
+                    int start = segStart;
+                    for (int i = segStart; i < contentEnd; ++i) {
+                        const qreal a = advances[i].x();
+                        if (i > start && x + a > width) {
+                            addLine(start, i, x);
+                            start = i;
+                            x = 0;
+                        }
+                        x += a;
+                    }
+                    lineStart = start;
+                    lineInk = x;
+                    lineAdvance = x;
+                    for (int i = contentEnd; i < b; ++i)
+                        lineAdvance += advances[i].x();
+                } else {
+                    if (content > 0 || contentEnd > segStart)
+                        lineInk = lineAdvance + content;
+                    lineAdvance += total;
+                }
+                segStart = b;
+            }
+            addLine(lineStart, int(para.size()), lineInk);
+        }
+        layout.glyphs.push_back(std::move(glyphs));
+        layout.advances.push_back(std::move(advances));
+    }
+}
+
+// The shaping engine: QTextLayout, for scripts that need shaping, right-to-left
+// text, combining marks, and characters the font lacks.
+void layoutShaped(Layout& layout, const QStringList& paragraphs, const QFont& font, qreal width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(Qt::AlignHCenter);
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    qreal y = 0;
+    for (int p = 0; p < paragraphs.size(); ++p) {
+        auto tl = std::make_unique<QTextLayout>(paragraphs[p], font);
+        tl->setTextOption(option);
+        tl->setCacheEnabled(true);
+        tl->beginLayout();
+        for (QTextLine line = tl->createLine(); line.isValid(); line = tl->createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            layout.lines.push_back({p, line.textStart(), line.textLength(), line.naturalTextWidth(), line.ascent(),
+                                    line.height()});
+            y += line.height();
+        }
+        tl->endLayout();
+        layout.shaped.push_back(std::move(tl));
+    }
+}
+
+// Glyph outlines by font and glyph.
+QPainterPath glyphPath(const QRawFont& raw, const QString& fontKey, quint32 glyph)
+{
+    static QHash<QString, QHash<quint32, QPainterPath>> cache;
+    if (cache.size() > 64)
+        cache.clear();
+    QHash<quint32, QPainterPath>& paths = cache[fontKey];
+    auto it = paths.constFind(glyph);
+    if (it != paths.constEnd())
+        return *it;
+    QPainterPath path = raw.pathForGlyph(glyph);
+    paths.insert(glyph, path);
+    return path;
+}
+
+QString rawFontKey(const QRawFont& raw)
+{
+    return raw.familyName() + QChar('/') + raw.styleName() + QChar('/') + QString::number(raw.pixelSize(), 'g', 10) +
+           QChar('/') + QString::number(int(raw.weight()));
+}
+
+void buildOutline(Layout& layout)
+{
+    if (layout.outlineBuilt)
+        return;
+    layout.outlineBuilt = true;
+    QPainterPath path;
+    auto addGlyphs = [&](const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions,
+                         const QGlyphRun* run) {
+        const QString key = rawFontKey(raw);
+        bool missingOutline = false;
+        for (int i = 0; i < glyphs.size(); ++i) {
+            QPainterPath g = glyphPath(raw, key, glyphs[i]);
+            if (g.isEmpty()) {
+                if (run && !raw.boundingRect(glyphs[i]).isEmpty())
+                    missingOutline = true;
+                continue;
+            }
+            g.translate(positions[i]);
+            path.addPath(g);
+        }
+        if (missingOutline)
+            layout.bitmapRuns.push_back(*run);
+    };
+    if (layout.simple) {
+        qreal y = 0;
+        for (const Line& line : layout.lines) {
+            const QList<quint32>& glyphs = layout.glyphs[size_t(line.paragraph)];
+            const QList<QPointF>& advances = layout.advances[size_t(line.paragraph)];
+            QList<quint32> lineGlyphs;
+            QList<QPointF> positions;
+            lineGlyphs.reserve(line.length);
+            positions.reserve(line.length);
+            qreal x = (layout.width - line.width) / 2;
+            for (int i = line.start; i < line.start + line.length; ++i) {
+                lineGlyphs.push_back(glyphs[i]);
+                positions.push_back(QPointF(x, y + line.ascent));
+                x += advances[i].x();
+            }
+            addGlyphs(layout.raw, lineGlyphs, positions, nullptr);
+            y += line.height;
+        }
+    } else {
+        for (const auto& tl : layout.shaped) {
+            const QList<QGlyphRun> runs = tl->glyphRuns();
+            for (const QGlyphRun& run : runs)
+                addGlyphs(run.rawFont(), run.glyphIndexes(), run.positions(), &run);
+        }
+    }
+    // Overlapping glyphs and contours must not punch holes into each other.
+    path.setFillRule(Qt::WindingFill);
+    layout.outline = path;
+}
+
+struct CacheKey
+{
+    QString text;
+    QString font;
+    qint64 width; // in 1/64 points
+    bool operator==(const CacheKey& o) const { return width == o.width && font == o.font && text == o.text; }
+};
+
+// The most recent layouts, newest first.
+std::list<std::pair<CacheKey, std::shared_ptr<Layout>>>& layoutCache()
+{
+    static std::list<std::pair<CacheKey, std::shared_ptr<Layout>>> cache;
+    return cache;
+}
+
+constexpr size_t kCacheSize = 24;
+
+QRawFont rawFontFor(const QFont& font)
+{
+    static QHash<QString, QRawFont> cache;
+    const QString key = font.key();
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 128)
+        cache.clear();
+    QRawFont raw = QRawFont::fromFont(font);
+    cache.insert(key, raw);
+    return raw;
+}
+
+std::shared_ptr<Layout> layoutFor(const QString& text, const QFont& font, qreal maxWidth)
+{
+    const qreal width = layoutWidth(maxWidth);
+    CacheKey key{text, font.key(), qint64(std::llround(width * 64))};
+    auto& cache = layoutCache();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->first == key) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front().second;
+        }
+    }
+    auto layout = std::make_shared<Layout>();
+    layout->width = width;
+    if (!text.isEmpty()) {
+        const QStringList paragraphs = paragraphsOf(text);
+        layout->raw = rawFontFor(font);
+        layout->simple = isSimpleText(text, layout->raw);
+        if (layout->simple)
+            layoutSimple(*layout, paragraphs, width);
+        else
+            layoutShaped(*layout, paragraphs, font, width);
+        qreal w = 0;
+        qreal h = 0;
+        for (const Line& line : layout->lines) {
+            w = std::max(w, line.width);
+            h += line.height;
+        }
+        layout->size = QSizeF(w, h);
+    }
+    cache.emplace_front(std::move(key), layout);
+    if (cache.size() > kCacheSize)
+        cache.pop_back();
+    return layout;
+}
+
+// --- Rendering ----------------------------------------------------------------------
+
+// What is painted for a string: the glyph outlines filled and/or stroked.
+struct Ink
+{
+    QPainterPath glyphs;       // in the painter's coordinates
+    QColor fill;               // invalid or transparent: no fill
+    QColor stroke;             // invalid or transparent: no stroke
+    qreal strokeWidth = 0;     // points
+    std::vector<QGlyphRun> bitmapRuns; // drawn as they are, positioned
+    QPointF origin;                     // where the bitmap runs' block starts
+
+    bool hasFill() const { return fill.isValid() && fill.alpha() > 0; }
+    bool hasStroke() const { return stroke.isValid() && stroke.alpha() > 0 && strokeWidth > 0; }
+    // A stroke under a fill is drawn twice as wide, so its outer half shows in
+    // full and the fill keeps its shape; without a fill the stroke is centred
+    // on the outline (hollow text).
+    qreal strokeDrawnWidth() const { return hasFill() ? 2 * strokeWidth : strokeWidth; }
+    QRectF bounds() const
+    {
+        QRectF r = glyphs.boundingRect();
+        if (hasStroke())
+            r.adjust(-strokeDrawnWidth(), -strokeDrawnWidth(), strokeDrawnWidth(), strokeDrawnWidth());
+        for (const QGlyphRun& run : bitmapRuns)
+            r |= run.boundingRect().translated(origin);
+        return r;
+    }
+};
+
+void paintInk(QPainter* painter, const Ink& ink, const QColor* solid = nullptr)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (ink.hasStroke()) {
+        QPen pen(solid ? *solid : ink.stroke, ink.strokeDrawnWidth(), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        painter->strokePath(ink.glyphs, pen);
+    }
+    if (ink.hasFill()) {
+        painter->fillPath(ink.glyphs, solid ? *solid : ink.fill);
+        for (const QGlyphRun& run : ink.bitmapRuns)
+            painter->drawGlyphRun(ink.origin, run);
+    }
+    painter->restore();
+}
+
+// The ink's shape as `colour`, moved by offset (points, in the painter's
+// coordinates) and blurred by blur (points; the blur is a Gaussian of standard
+// deviation blur / 2). Rendered at the device's resolution and drawn under
+// whatever is painted next.
+void paintShadow(QPainter* painter, const Ink& ink, const QColor& colour, const QSizeF& offset, qreal blur)
+{
+    if (!colour.isValid() || colour.alpha() == 0)
+        return;
+    const QRectF local = ink.bounds();
+    if (local.isEmpty())
+        return;
+    const QTransform device = painter->deviceTransform();
+    const qreal scale = std::sqrt(std::abs(device.determinant()));
+    if (scale <= 0)
+        return;
+    const qreal sigma = std::max<qreal>(0, blur) / 2 * scale;
+    const int margin = int(std::ceil(3 * sigma)) + 2;
+    // The offset turns and scales with the painter, as the text does.
+    const QPointF shift = device.map(QPointF(offset.width(), offset.height())) - device.map(QPointF(0, 0));
+    QRect pixels = device.mapRect(local).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    // Keep to the part of the device the shadow can reach.
+    const QPaintDevice* target = painter->device();
+    const qreal dpr = target ? target->devicePixelRatioF() : 1.0;
+    if (target) {
+        const QRect reach = QRect(0, 0, int(std::ceil(target->width() * dpr)), int(std::ceil(target->height() * dpr)))
+                                .translated(-shift.toPoint())
+                                .adjusted(-margin, -margin, margin, margin);
+        pixels &= reach;
+    }
+    if (pixels.isEmpty())
+        return;
+
+    QImage shape(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+        QPainter sp(&shape);
+        sp.setTransform(device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+        const QColor opaque = Qt::black;
+        paintInk(&sp, ink, &opaque);
+    }
+    QImage mask = shape.convertToFormat(QImage::Format_Alpha8);
+    blurAlphaMask(mask, sigma);
+
+    // Tint: the shadow colour at the mask's coverage.
+    QImage tinted(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb c = colour.rgba();
+    const int ca = qAlpha(c);
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* m = mask.constScanLine(y);
+        QRgb* out = reinterpret_cast<QRgb*>(tinted.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            const int a = (m[x] * ca + 127) / 255;
+            out[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), a));
+        }
+    }
+    tinted.setDevicePixelRatio(dpr);
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(QPointF((pixels.left() + shift.x()) / dpr, (pixels.top() + shift.y()) / dpr), tinted);
+    painter->restore();
+}
+
+Ink inkFor(const std::shared_ptr<Layout>& layout, const QRectF& rect)
+{
+    buildOutline(*layout);
+    Ink ink;
+    ink.glyphs = layout->outline.translated(rect.topLeft());
+    ink.bitmapRuns = layout->bitmapRuns;
+    ink.origin = rect.topLeft();
+    return ink;
+}
+
+// The embossed look. A light edge up-left and a dark edge down-right, both
+// just under the text and a little soft, read as letters pressed out of the
+// surface; the fill is darkened a little so the light edge shows even on
+// white text. The edges are offset by 4 % of the font size (at least half a
+// point).
+constexpr qreal kLetterpressOffset = 0.04;
+constexpr qreal kLetterpressDarken = 0.82;
+
+} // namespace
+
+QColor Shadow::effectiveColour() const
+{
+    return colour.isValid() ? colour : QColor::fromRgbF(0, 0, 0, 1.0f / 3.0f);
+}
+
+qreal fontSize(const QFont& font)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return font.pointSizeF() * 96.0 / 72.0;
+}
+
+QFont fontWithSize(const QFont& font, qreal size)
+{
+    QFont f = font;
+    if (size > 0 && qreal(qRound(size)) == size)
+        f.setPixelSize(qRound(size));
+    else if (size > 0)
+        f.setPointSizeF(size * 72.0 / 96.0);
+    return f;
+}
+
+QSizeF measureText(const QString& text, const TextAttributes& attributes, qreal maxWidth)
+{
+    if (text.isEmpty())
+        return QSizeF(0, 0);
+    return layoutFor(text, attributes.font, maxWidth)->size;
+}
+
+void drawText(QPainter* painter, const QString& text, const QRectF& rect, const TextAttributes& attributes)
+{
+    if (!painter || text.isEmpty())
+        return;
+    auto layout = layoutFor(text, attributes.font, rect.width());
+    Ink ink = inkFor(layout, rect);
+    const qreal size = fontSize(attributes.font);
+    if (attributes.strokeColour.isValid() && attributes.strokeWidth != 0) {
+        ink.stroke = attributes.strokeColour;
+        ink.strokeWidth = std::abs(attributes.strokeWidth) / 100.0 * size;
+    }
+    // Negative widths stroke and fill, positive ones only stroke.
+    if (!(ink.hasStroke() && attributes.strokeWidth > 0))
+        ink.fill = attributes.foreground;
+    if (attributes.letterpress && ink.hasFill()) {
+        const QColor f = attributes.foreground;
+        ink.fill = QColor::fromRgbF(f.redF() * kLetterpressDarken, f.greenF() * kLetterpressDarken,
+                                    f.blueF() * kLetterpressDarken, f.alphaF());
+    }
+    if (attributes.shadow) {
+        const Shadow& s = *attributes.shadow;
+        paintShadow(painter, ink, s.effectiveColour(), s.offset, s.blurRadius);
+    }
+    if (attributes.letterpress) {
+        const qreal d = std::max<qreal>(0.5, kLetterpressOffset * size);
+        const qreal alpha = attributes.foreground.alphaF();
+        paintShadow(painter, ink, QColor::fromRgbF(1, 1, 1, 0.75f * float(alpha)), QSizeF(-d, -d), d * 0.6);
+        paintShadow(painter, ink, QColor::fromRgbF(0, 0, 0, 0.6f * float(alpha)), QSizeF(d, d), d * 0.6);
+    }
+    paintInk(painter, ink);
+}
+
+QSizeF measureTextV6(const QString& text, const QFont& font, qreal maxWidth)
+{
+    if (text.isEmpty())
+        return QSizeF(0, 0);
+    const QSizeF size = layoutFor(text, font, maxWidth)->size;
+    return QSizeF(std::ceil(size.width() - 1e-9), std::ceil(size.height() - 1e-9));
+}
+
+void drawTextV6(QPainter* painter, const QString& text, const QRectF& rect, const QFont& font,
+                const ContextTextState& state)
+{
+    if (!painter || text.isEmpty())
+        return;
+    auto layout = layoutFor(text, font, rect.width());
+    Ink ink = inkFor(layout, rect);
+    ink.fill = state.fill;
+    if (state.mode == ContextTextState::Mode::FillStroke) {
+        ink.stroke = state.stroke;
+        ink.strokeWidth = state.lineWidth;
+    }
+    if (state.shadowColour.isValid())
+        paintShadow(painter, ink, state.shadowColour, state.shadowOffset, state.shadowBlur);
+    paintInk(painter, ink);
+}
+
+void clearTextLayoutCache()
+{
+    layoutCache().clear();
+}
+
+} // namespace captions
