@@ -300,34 +300,42 @@ TEST_F(OverlayFixture, ChangeSizeKeepsATurnedAndMovedOverlayInPlace)
 
 TEST_F(OverlayFixture, ARotationDragKeepsThePressedHandleUnderTheFinger)
 {
-    // The top handle's circle is at local (100, 16), window (200, 116): 84
-    // points above the centre. The finger goes most of the way round.
-    const QPointF pressed(100, 16);
+    // Moved first, so that the content's centre is at window (230, 220). The
+    // top handle's circle is at local (100, 16): 84 points above it. The
+    // finger goes most of the way round.
+    const QTransform moved = QTransform::fromTranslate(30, 20);
+    overlay->setTransform(moved);
+    const QPointF centre(230, 220), pressed(100, 16);
     input.touchDown(win(pressed));
     ASSERT_EQ(overlay->touchPosition(), M::kTopHandle);
     const qreal startAngle = -M_PI / 2;
+    QPointF finger;
     for (qreal degrees : {-45.0, 0.0, 60.0, 150.0, 200.0, 260.0}) {
         const qreal a = qDegreesToRadians(degrees);
-        const QPointF finger = QPointF(200, 200) + 84 * QPointF(std::cos(a), std::sin(a));
+        finger = centre + 84 * QPointF(std::cos(a), std::sin(a));
         clock.advance(0.02);
         input.touchMove(finger);
         // In the turned overlay the finger lies on the ray from the centre
         // through the pressed point.
         const QPointF local = overlay->convertPointFromView(finger, nullptr) - QPointF(100, 100);
         EXPECT_NEAR(std::atan2(local.y(), local.x()), startAngle, 1e-5) << degrees;
-        // rotate is the angle the transform turns by, and the finger's turn.
+        // rotate is the angle the transform turns by, and the finger's turn;
+        // the overlay turns about its content's centre.
+        const QTransform expected = QTransform().rotateRadians(overlay->rotate()) * moved;
         const QTransform t = overlay->transform();
-        EXPECT_NEAR(t.m11(), std::cos(overlay->rotate()), 1e-9) << degrees;
-        EXPECT_NEAR(t.m12(), std::sin(overlay->rotate()), 1e-9) << degrees;
-        EXPECT_NEAR(t.dx(), 0, 1e-9);
-        EXPECT_NEAR(t.dy(), 0, 1e-9);
+        EXPECT_NEAR(t.m11(), expected.m11(), 1e-9) << degrees;
+        EXPECT_NEAR(t.m12(), expected.m12(), 1e-9) << degrees;
+        EXPECT_NEAR(t.dx(), expected.dx(), 1e-9) << degrees;
+        EXPECT_NEAR(t.dy(), expected.dy(), 1e-9) << degrees;
         EXPECT_NEAR(std::cos(overlay->rotate()), std::cos(a - startAngle), 1e-5) << degrees;
         EXPECT_NEAR(std::sin(overlay->rotate()), std::sin(a - startAngle), 1e-5) << degrees;
+        const QPointF c = overlay->localToSuperview().map(overlay->cropRect().center());
+        EXPECT_NEAR(c.x(), centre.x(), 1e-9);
+        EXPECT_NEAR(c.y(), centre.y(), 1e-9);
     }
-    input.touchUp(QPointF(200, 200) + 84 * QPointF(std::cos(qDegreesToRadians(260.0)), std::sin(qDegreesToRadians(260.0))));
+    input.touchUp(finger);
     EXPECT_EQ(overlay->pressedPoint(), QPointF(-100, -100));
     EXPECT_EQ(overlay->touchPosition(), M::kNothing);
-    EXPECT_EQ(overlay->center(), QPointF(200, 200));
 }
 
 TEST_F(OverlayFixture, TouchSetsOfTwoOrMoreDoNothing)
@@ -558,7 +566,9 @@ TEST(MakeupViewDrawing, AnActiveOverlayDrawsItsFrameAndHandlesAnInactiveOneNothi
     // circle, inside the pressed one.
     EXPECT_EQ(at(image, {178, 166}).alpha(), 0);
     v.hitTest(QPointF(166, 166));
-    EXPECT_TRUE(isHalfBlue(at(kit::renderToImage(&v, 2), {178, 166}))) << "pressed corner handle";
+    const QImage pressed = kit::renderToImage(&v, 2);
+    EXPECT_TRUE(isHalfBlue(at(pressed, {178, 166}))) << "pressed corner handle";
+    EXPECT_TRUE(isHalfBlue(at(pressed, {154, 166}))) << "pressed corner handle, centred where it was";
 
     v.setActive(false);
     const QImage inactive = kit::renderToImage(&v, 2);
