@@ -100,6 +100,7 @@ int main(int argc, char** argv)
         return 1;
     ViewController* mainScreen = delegate.viewController().get();
     mainScreen->acceptPhotoDrops(delegate.window());
+    mainScreen->acceptKeys(delegate.window());
     if (!photo.isEmpty()) {
         // Once the window is up, as if the photo had been picked.
         QTimer::singleShot(0, qApp, [mainScreen, photo] { mainScreen->openPhotoFile(photo); });

@@ -1,5 +1,6 @@
 #include "app/ViewController.h"
 
+#include "captions/CaptionManager.h"
 #include "edit/PreviewChain.h"
 #include "edit/ScreenStyle.h"
 #include "edit/capture/CaptureFlow.h"
@@ -7,6 +8,7 @@
 #include "edit/light/LightControls.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Device.h"
+#include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RunLoop.h"
 #include "platform/kit/View.h"
@@ -16,6 +18,8 @@
 #include "platform/sharing/Notifications.h"
 
 #include <QColor>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QPointer>
 #include <QTransform>
 
@@ -80,22 +84,18 @@ ViewController::ViewController()
     m_preview = std::make_unique<PreviewChain>();
     m_lightControls = std::make_unique<LightControls>(*m_preview);
     m_capture = std::make_unique<CaptureFlow>(*this, *m_preview, CaptureFlow::Delegates{this, this, this});
+    m_captions = std::make_unique<CaptionManager>();
 
     kit::NotificationCenter::defaultCenter().addObserver(
         static_cast<QObject*>(this), QString::fromLatin1(sharing::kSendFinishedNotification), nullptr,
         [this](const kit::Notification&) { showSplash(); });
-
-    m_lastFont = QFont(QStringLiteral("GillSans-Light"));
-    m_lastFont.setPixelSize(36);
-    m_lastShadow = 2;
-    m_needReloadRecentFonts = false;
-    m_fontPreview = false;
 }
 
 // The concerns go before the views they point into; the preview chain stops its
 // camera first of all.
 ViewController::~ViewController()
 {
+    m_captions.reset();
     m_capture.reset();
     m_preview.reset();
 }
@@ -128,6 +128,11 @@ bool ViewController::isEditMode() const
 void ViewController::setPreviewBar()
 {
     m_preview->buildPreviewChain(view(), m_interfaceOrientation);
+    // Captions live on the preview; the text panel on this screen's view. A tap
+    // on the preview outside any caption clears the selection.
+    m_captions->setViews(view(), m_preview->captureView());
+    CaptionManager* captions = m_captions.get();
+    m_preview->previewTap()->addTarget([captions](kit::GestureRecognizer* g) { captions->tapHandleGesture(g); });
 }
 
 void ViewController::setCaptureBar()
@@ -231,8 +236,7 @@ void ViewController::buildConsoleIfNeeded(Console console)
             m_lightConsoles->setFilterConsoleView_Phone();
         break;
     case Console::Text:
-        m_textConsoleView = comingSoonConsole("Captions are coming in the next version. "
-                                              "Lights and filters are ready to use.");
+        m_textConsoleView = interimTextConsole();
         break;
     case Console::Share:
         m_shareConsoleView = comingSoonConsole("Saving and sharing are coming in the next version.");
@@ -240,15 +244,51 @@ void ViewController::buildConsoleIfNeeded(Console console)
     }
 }
 
-kit::View* ViewController::comingSoonConsole(const char* text)
+kit::View* ViewController::consolePanel()
 {
     // Where the light console sits: beside the preview on tablets, under it on
     // phones (down to the capture bar).
-    const QRectF frame = m_tablet
-                             ? QRectF(668, 0, 356, 718)
-                             : QRectF(0, 320, 320, barLayout(m_uiType).bar.top() - 320);
+    const QRectF frame = m_tablet ? QRectF(668, 0, 356, 718)
+                                  : QRectF(0, 320, 320, barLayout(m_uiType).bar.top() - 320);
     auto* console = new kit::View(frame);
     console->setBackgroundColor(Qt::white);
+    view()->addSubview(console);
+    return console;
+}
+
+kit::View* ViewController::interimTextConsole()
+{
+    // Until the styling console exists: a button that opens the text panel for
+    // a new caption (or the selected one), and a word on how captions work.
+    kit::View* console = consolePanel();
+    const qreal w = console->bounds().width();
+    const qreal h = console->bounds().height();
+    const qreal buttonY = m_tablet ? 40 : std::max<qreal>(6, h / 2 - 34);
+    auto* add = new kit::Button(QRectF((w - 160) / 2, buttonY, 160, 36));
+    add->setTag(ui::tags::kAddTextButton);
+    add->setBackgroundColor(ui::accentOrange());
+    add->setCornerRadius(6);
+    add->setTitle(kit::localized("Add Text"), kit::StateNormal);
+    add->setTitleFont(ui::helvetica(16));
+    add->setTitleColor(Qt::white, kit::StateNormal);
+    CaptionManager* captions = m_captions.get();
+    add->addTarget(kit::TouchUpInside, [captions](kit::Control*) { captions->openTextPanel(0.001); });
+    console->addSubview(add);
+
+    auto* hint = new kit::Label(QRectF(16, buttonY + 42, w - 32, m_tablet ? 80 : 40));
+    hint->setFont(ui::helvetica(m_tablet ? 13 : 11));
+    hint->setTextColor(ui::titleGrey());
+    hint->setTextAlignment(kit::TextAlignment::Center);
+    hint->setNumberOfLines(0);
+    hint->setText(kit::localized("Drag a caption to move it; double-click it to edit its text."));
+    console->addSubview(hint);
+    return console;
+}
+
+kit::View* ViewController::comingSoonConsole(const char* text)
+{
+    kit::View* console = consolePanel();
+    const QRectF frame = console->bounds();
     auto* label = new kit::Label(QRectF(20, 0, frame.width() - 40, frame.height()));
     label->setFont(ui::helvetica(14));
     label->setTextColor(ui::titleGrey());
@@ -256,7 +296,6 @@ kit::View* ViewController::comingSoonConsole(const char* text)
     label->setNumberOfLines(0);
     label->setText(kit::localized(text));
     console->addSubview(label);
-    view()->addSubview(console);
     return console;
 }
 
@@ -434,6 +473,44 @@ bool ViewController::openPhotoFile(const QString& path)
 void ViewController::acceptPhotoDrops(QWidget* window)
 {
     m_capture->acceptPhotoDrops(window);
+}
+
+namespace {
+
+// The window's keys for the main screen.
+class KeyFilter : public QObject
+{
+public:
+    KeyFilter(ViewController* controller, QObject* parent) : QObject(parent), m_controller(controller) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_controller) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (m_controller->handleKey(key->key(), key->modifiers()))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<ViewController> m_controller;
+};
+
+} // namespace
+
+void ViewController::acceptKeys(QWidget* window)
+{
+    if (window)
+        window->installEventFilter(new KeyFilter(this, window));
+}
+
+bool ViewController::handleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return m_captions->deleteActiveCaption();
+    return false;
 }
 
 void ViewController::didPick(kit::PhotoPicker* picker, const QImage& image, const QString& path)

@@ -7,6 +7,7 @@
 //   LightControls  (edit/light/)    the light and filter operations
 //   LightConsoles  (edit/light/)    the light and filter consoles and their marks
 //   CaptureFlow    (edit/capture/)  taking, picking, importing, the crop screen
+//   CaptionManager (captions/)      the captions on the preview and the text panel
 //
 // The controller is created once at start and lives as long as the process.
 // Views are owned by the view hierarchy (a superview deletes its subviews), so
@@ -17,11 +18,11 @@
 #include "platform/kit/screens/Popover.h"
 #include "platform/kit/screens/ScreenController.h"
 
-#include <QFont>
 #include <QPointer>
 
 #include <memory>
 
+class CaptionManager;
 class CaptureFlow;
 class LightConsoles;
 class LightControls;
@@ -78,9 +79,14 @@ public:
     void didReceiveMemoryWarning() {}
     InterfaceOrientation interfaceOrientation() const { return m_interfaceOrientation; }
 
-    // --- Desktop imports (handed to the capture flow) ------------------------
+    // --- Desktop input -------------------------------------------------------
+    // Imports, the same path as a pick (handed to the capture flow).
     bool openPhotoFile(const QString& path);
     void acceptPhotoDrops(class QWidget* window);
+    // The window's keys: Delete or Backspace removes the selected caption (not
+    // while the text panel is open, where they edit the text).
+    void acceptKeys(class QWidget* window);
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
 
     // --- Delegate roles ------------------------------------------------------
     void didPick(kit::PhotoPicker* picker, const QImage& image, const QString& path) override;
@@ -97,6 +103,7 @@ public:
     LightControls& lightControls() const { return *m_lightControls; }
     LightConsoles& lightConsoles() const { return *m_lightConsoles; }
     CaptureFlow& capture() const { return *m_capture; }
+    CaptionManager& captions() const { return *m_captions; }
 
     kit::View* captureBar() const { return m_captureBar; }
     kit::View* modeBar() const { return m_modeBar; } // tablets: the bar holding the tabs
@@ -105,19 +112,15 @@ public:
     kit::Button* btnFilter() const { return m_btnFilter; }
     kit::Button* btnText() const { return m_btnText; }
     kit::Button* btnShare() const { return m_btnShare; } // tablets only
-    // The text and share consoles. Until their own code exists, each is a panel
-    // saying what is coming, built the first time its mode is chosen.
+    // The text and share consoles, built the first time their mode is chosen.
+    // Until the styling console exists the text console offers adding a
+    // caption; the share console says what is coming.
     kit::View* textConsoleView() const { return m_textConsoleView; }
     kit::View* shareConsoleView() const { return m_shareConsoleView; }
 
     int uiType() const { return m_uiType; }
     bool iOS7() const { return m_iOS7; }
 
-    // The text console's starting state, kept here until that console exists.
-    const QFont& lastFont() const { return m_lastFont; }
-    int lastShadow() const { return m_lastShadow; }
-    bool needReloadRecentFonts() const { return m_needReloadRecentFonts; }
-    bool fontPreview() const { return m_fontPreview; }
 
 private:
     enum class Console { Light, Filter, Text, Share };
@@ -125,7 +128,9 @@ private:
     void selectTab(Console console);
     kit::View* consoleView(Console console) const;
     void buildConsoleIfNeeded(Console console);
+    kit::View* consolePanel();
     kit::View* comingSoonConsole(const char* text);
+    kit::View* interimTextConsole();
     void showOnly(Console console);
 
     // The device class, fixed when the screen is made.
@@ -138,6 +143,7 @@ private:
     std::unique_ptr<LightControls> m_lightControls;
     std::unique_ptr<LightConsoles> m_lightConsoles;
     std::unique_ptr<CaptureFlow> m_capture;
+    std::unique_ptr<CaptionManager> m_captions;
 
     kit::View* m_captureBar = nullptr;
     kit::View* m_modeBar = nullptr;
@@ -148,11 +154,6 @@ private:
     kit::Button* m_btnShare = nullptr;
     kit::View* m_textConsoleView = nullptr;
     kit::View* m_shareConsoleView = nullptr;
-
-    QFont m_lastFont;
-    int m_lastShadow = 2;
-    bool m_needReloadRecentFonts = false;
-    bool m_fontPreview = false;
 
     int m_interstitialRequests = 0;
     QPointer<kit::ScreenController> m_lastInterstitialHost;

@@ -58,11 +58,11 @@ TEST_F(MainScreenTest, DeviceClassAndTextPathAreChosenAtCreation)
         ViewController controller;
         EXPECT_EQ(controller.uiType(), c.uiType);
         EXPECT_EQ(controller.iOS7(), c.iOS7);
-        EXPECT_EQ(controller.lastFont().family(), QStringLiteral("GillSans-Light"));
-        EXPECT_EQ(controller.lastFont().pixelSize(), 36);
-        EXPECT_EQ(controller.lastShadow(), 2);
-        EXPECT_FALSE(controller.needReloadRecentFonts());
-        EXPECT_FALSE(controller.fontPreview());
+        EXPECT_EQ(controller.captions().lastFont().family(), QStringLiteral("GillSans-Light"));
+        EXPECT_EQ(controller.captions().lastFont().pixelSize(), 36);
+        EXPECT_EQ(controller.captions().lastShadow(), 2);
+        EXPECT_FALSE(controller.captions().needReloadRecentFonts());
+        EXPECT_FALSE(controller.captions().fontPreview());
         EXPECT_FALSE(controller.isViewLoaded()); // nothing is built before the view is asked for
     }
 }

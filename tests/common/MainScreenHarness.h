@@ -2,6 +2,7 @@
 // The main screen on an emulated device, built the way the app builds it, for
 // the suites and the capture benchmark.
 #include "app/ViewController.h"
+#include "captions/CaptionManager.h"
 #include "edit/PreviewChain.h"
 #include "edit/capture/CaptureFlow.h"
 #include "edit/light/LightConsoles.h"

@@ -1,0 +1,177 @@
+// The caption overlay: its label fitted to the content rectangle in whole points
+// (newer text path) with room for the style's shadow, the double tap, and the
+// export image.
+#include "captions/CaptionView.h"
+#include "captions/TextDrawing.h"
+
+#include "platform/kit/Device.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <vector>
+
+using captions::TextAttributes;
+
+namespace {
+
+struct Recorder : MakeupViewDelegate {
+    std::vector<std::string> calls;
+    void setActiveItem(MakeupView* item) override { calls.push_back(item ? "select" : "clear"); }
+    void editClicked(MakeupView*) override { calls.push_back("edit"); }
+};
+
+class CaptionViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = kit::Device::current();
+        kit::DeviceProfile phone = *kit::Device::named(QStringLiteral("phone"));
+        phone.scale = 2;
+        kit::Device::setCurrent(phone);
+    }
+    void TearDown() override { kit::Device::setCurrent(saved); }
+
+    // A caption of `text` in a box whose content rectangle is `content` square.
+    static std::unique_ptr<CaptionView> caption(const QString& text, qreal content = 96, int style = 1)
+    {
+        auto view = std::make_unique<CaptionView>(QRectF(0, 0, content + 104, content + 104));
+        view->textView()->setText(text);
+        QFont font(QStringLiteral("Helvetica"));
+        font.setPixelSize(36);
+        view->textView()->setFont(font);
+        view->setTextFX(style);
+        return view;
+    }
+
+    static QSizeF measured(CaptionView& view, qreal size)
+    {
+        TextAttributes attrs = view.textView()->attrbs();
+        attrs.font = captions::fontWithSize(attrs.font, size);
+        return captions::measureText(view.textView()->text(), attrs, view.cropRect().width());
+    }
+
+    kit::DeviceProfile saved;
+};
+
+} // namespace
+
+TEST_F(CaptionViewTest, TheLabelLeavesRoomForItsStylesShadow)
+{
+    // Style 1 has no shadow geometry: the label is the text's size, centred.
+    // Style 2 (blur 1, offset (0, 1)): a = 0, b = 2, c = d = 1.
+    struct Case {
+        int style;
+        qreal extraWidth, extraHeight, yOffset;
+    } cases[] = {{1, 0, 0, 0}, {2, 4, 4, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        auto view = caption(QStringLiteral("Summer"), 96, c.style);
+        const QSizeF text = measured(*view, captions::fontSize(view->textView()->font()));
+        const QRectF label = view->textView()->frame();
+        EXPECT_NEAR(label.width(), text.width() + c.extraWidth, 1e-4);
+        EXPECT_NEAR(label.height(), text.height() + c.extraHeight, 1e-4);
+        EXPECT_FLOAT_EQ(view->getShadowYOffset(), float(c.yOffset));
+        const QRectF box = view->cropRect();
+        EXPECT_NEAR(label.center().x(), box.center().x(), 1e-4);
+        EXPECT_NEAR(label.center().y(), box.center().y() + c.yOffset, 1e-4);
+    }
+}
+
+TEST_F(CaptionViewTest, TheFontGrowsAndShrinksInWholePointsToTheLastSizeThatFits)
+{
+    auto view = caption(QStringLiteral("Hello there"));
+    auto fitsAt = [&](qreal size) {
+        const QSizeF m = measured(*view, size);
+        return m.width() < view->cropRect().width() && m.height() < view->cropRect().height();
+    };
+    const qreal small = captions::fontSize(view->textView()->font());
+    EXPECT_EQ(small, std::trunc(small));
+    EXPECT_TRUE(fitsAt(small));
+    EXPECT_FALSE(fitsAt(small + 1));
+
+    view->changeSize(QSizeF(200, 200)); // a corner drag or a pinch refits
+    const qreal large = captions::fontSize(view->textView()->font());
+    EXPECT_GT(large, small);
+    EXPECT_TRUE(fitsAt(large));
+    EXPECT_FALSE(fitsAt(large + 1));
+
+    view->changeSize(QSizeF(-250, -250));
+    const qreal smaller = captions::fontSize(view->textView()->font());
+    EXPECT_LT(smaller, small);
+    EXPECT_TRUE(fitsAt(smaller));
+}
+
+TEST_F(CaptionViewTest, TextThatCannotFitStopsAtTheSmallestSize)
+{
+    const QString word = QString(400, QLatin1Char('W'));
+    const QString many = QString(QStringLiteral("lorem ipsum ")).repeated(900); // about 10,000 characters
+    for (const QString& text : {word, many, QString(QStringLiteral("   ")), QString::fromUtf8("שלום עולם ✨ é̃")}) {
+        auto view = caption(text, 10); // the smallest box there is
+        const qreal size = captions::fontSize(view->textView()->font());
+        EXPECT_GE(size, CaptionView::kSmallestFontSize);
+        EXPECT_TRUE(std::isfinite(view->textView()->frame().width()));
+    }
+}
+
+TEST_F(CaptionViewTest, EmptyTextLeavesTheFitAsItWas)
+{
+    auto view = caption(QStringLiteral("Summer"));
+    const QRectF before = view->textView()->frame();
+    const QFont font = view->textView()->font();
+    view->textView()->setText(QString());
+    view->changeSize(QSizeF(60, 60));
+    EXPECT_EQ(view->textView()->font(), font);
+    EXPECT_EQ(view->textView()->frame().size(), before.size());
+}
+
+TEST_F(CaptionViewTest, DoubleTapSelectsThenAsksToEdit)
+{
+    auto view = caption(QStringLiteral("Summer"));
+    Recorder recorder;
+    view->setDelegate(&recorder);
+    view->setActive(false);
+    view->tapToInput();
+    EXPECT_TRUE(view->isActive());
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"select", "edit"}));
+}
+
+TEST_F(CaptionViewTest, TheExportImageIsDrawnAtFullOpacity)
+{
+    for (double version : {7.0, 6.1}) {
+        SCOPED_TRACE(version);
+        kit::DeviceProfile device = kit::Device::current();
+        device.systemVersion = version;
+        kit::Device::setCurrent(device);
+        auto view = caption(QStringLiteral("Summer"), 96, 3);
+        view->textView()->setColorType(1);
+        kit::Gradient g;
+        g.colors = {QColor(0, 0, 0), QColor(247, 23, 78), QColor(0, 0, 0)};
+        view->textView()->gradientLayer()->setGradient(g);
+        const QImage full = view->getResult();
+        view->textView()->setAlpha(0.5);
+        const QImage half = view->getResult();
+        EXPECT_EQ(view->textView()->alpha(), 0.5);
+        ASSERT_FALSE(full.isNull());
+        EXPECT_EQ(full.devicePixelRatio(), 2.0);
+        const QSizeF points = view->textView()->bounds().size();
+        EXPECT_NEAR(full.width(), points.width() * 2, 1.0);
+        EXPECT_NEAR(full.height(), points.height() * 2, 1.0);
+        ASSERT_EQ(full.size(), half.size());
+        const QImage a = full.convertToFormat(QImage::Format_ARGB32);
+        const QImage b = half.convertToFormat(QImage::Format_ARGB32);
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        // Some ink, fully opaque somewhere inside the letters.
+        int opaque = 0;
+        const QImage argb = full.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x)
+                opaque += qAlpha(argb.pixel(x, y)) == 255;
+        EXPECT_GT(opaque, 50);
+    }
+}
