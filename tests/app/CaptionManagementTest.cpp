@@ -1,0 +1,169 @@
+// The main screen's captions: a new caption's place and look, selection, the
+// text panel opened at most once, what the entered text does, the caption the
+// console acts on, and the Delete key.
+#include "AppTestSupport.h"
+
+#include "captions/CaptionManager.h"
+#include "captions/CaptionView.h"
+#include "edit/ScreenStyle.h"
+#include "platform/kit/RunLoop.h"
+#include "platform/kit/controls/Button.h"
+#include "platform/kit/controls/TextView.h"
+
+#include <gtest/gtest.h>
+
+using apptest::makeScreen;
+
+namespace {
+
+class CaptionManagementTest : public ::testing::Test {
+protected:
+    void SetUp() override { kit::Animation::setFinishImmediatelyForTests(true); }
+    void TearDown() override { kit::Animation::setFinishImmediatelyForTests(false); }
+
+    static QList<CaptionView*> captionsOn(ViewController& vc)
+    {
+        QList<CaptionView*> found;
+        for (kit::View* v : vc.preview().captureView()->subviews())
+            if (auto* c = qobject_cast<CaptionView*>(v))
+                found.append(c);
+        return found;
+    }
+
+    // Types `text` into the open panel and presses OK.
+    void complete(ViewController& vc, const QString& text)
+    {
+        ASSERT_TRUE(vc.captions().textManager());
+        clock.advance(0.02); // the panel shows a moment after it was asked for
+        vc.captions().textManager()->textView()->setText(text);
+        vc.captions().textManager()->btnCompleteClicked();
+        apptest::settle();
+    }
+
+    kit::TestClock clock;
+};
+
+} // namespace
+
+TEST_F(CaptionManagementTest, ANewCaptionIsCentredStyledAndSelected)
+{
+    struct Case {
+        const char* device;
+        QRectF frame;
+    } cases[] = {
+        {"phone", QRectF(60, 60, 200, 200)},
+        // 668 × 0.3 + 104 = 304.4 as a float; centred on the 668-point preview.
+        {"tablet", QRectF((668 - double(304.4f)) / 2, (668 - double(304.4f)) / 2, double(304.4f), double(304.4f))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        auto screen = makeScreen(QString::fromLatin1(c.device));
+        ViewController& vc = *screen.controller;
+        vc.captions().addNewText(QStringLiteral("Summer"));
+        const QList<CaptionView*> captions = captionsOn(vc);
+        ASSERT_EQ(captions.size(), 1);
+        CaptionView* caption = captions.front();
+        EXPECT_EQ(caption->frame(), c.frame);
+        EXPECT_EQ(caption->cropRect().size(), c.frame.size() - QSizeF(104, 104));
+        EXPECT_EQ(caption->textView()->text(), QStringLiteral("Summer"));
+        EXPECT_EQ(caption->textView()->colorType(), 1);
+        EXPECT_EQ(caption->textView()->gradientLayer()->gradient().colors.size(), 5);
+        EXPECT_EQ(caption->textFX(), vc.captions().lastShadow());
+        EXPECT_FALSE(caption->editImage().isNull());
+        EXPECT_EQ(caption->delegate(), &vc.captions());
+        EXPECT_EQ(vc.captions().activeItem(), caption);
+        EXPECT_TRUE(caption->isActive());
+        EXPECT_EQ(vc.preview().captureView()->subviews().last(), caption);
+    }
+}
+
+TEST_F(CaptionManagementTest, SelectionMovesBetweenCaptionsAndATapOnThePreviewClearsIt)
+{
+    auto screen = makeScreen(QStringLiteral("phone"));
+    ViewController& vc = *screen.controller;
+    CaptionManager& m = vc.captions();
+    EXPECT_EQ(m.getCurrentCaptionView(), nullptr); // nothing to act on
+    m.addNewText(QStringLiteral("one"));
+    m.addNewText(QStringLiteral("two"));
+    const QList<CaptionView*> captions = captionsOn(vc);
+    ASSERT_EQ(captions.size(), 2);
+    EXPECT_FALSE(captions[0]->isActive());
+    EXPECT_EQ(m.activeItem(), captions[1]);
+
+    // A tap on the lower caption selects it (the overlay makes itself active and
+    // tells the manager), and the one selected before is deactivated.
+    captions[0]->setActive(true);
+    m.setActiveItem(captions[0]);
+    EXPECT_EQ(m.activeItem(), captions[0]);
+    EXPECT_FALSE(captions[1]->isActive());
+
+    m.tapHandleGesture(nullptr);
+    EXPECT_EQ(m.activeItem(), nullptr);
+    EXPECT_FALSE(captions[0]->isActive());
+    // With nothing selected the console acts on the topmost caption.
+    EXPECT_EQ(m.getCurrentCaptionView(), captions[1]);
+}
+
+TEST_F(CaptionManagementTest, ThePanelOpensOnceAndWhatIsEnteredDecides)
+{
+    auto screen = makeScreen(QStringLiteral("phone"));
+    ViewController& vc = *screen.controller;
+    CaptionManager& m = vc.captions();
+
+    // No caption selected: empty text creates nothing, other text a caption.
+    m.openTextPanel(0.001);
+    complete(vc, QString());
+    EXPECT_TRUE(captionsOn(vc).isEmpty());
+    EXPECT_EQ(m.textManager(), nullptr);
+    m.openTextPanel(0.001);
+    complete(vc, QStringLiteral("Hello"));
+    ASSERT_EQ(captionsOn(vc).size(), 1);
+    CaptionView* caption = captionsOn(vc).front();
+
+    // Editing the selected caption: the panel starts with its text, and a second
+    // request while it is open opens no second panel.
+    m.editClicked(caption);
+    TextManager* panel = m.textManager();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->initialText(), QStringLiteral("Hello"));
+    m.editClicked(caption);
+    m.openTextPanel(0.001);
+    EXPECT_EQ(m.textManager(), panel);
+    complete(vc, QStringLiteral("Hello again"));
+    EXPECT_EQ(caption->textView()->text(), QStringLiteral("Hello again"));
+    EXPECT_EQ(m.activeItem(), caption);
+
+    // Emptied: the selected caption goes.
+    m.editClicked(caption);
+    complete(vc, QString());
+    apptest::settle();
+    EXPECT_TRUE(captionsOn(vc).isEmpty());
+    EXPECT_EQ(m.activeItem(), nullptr);
+
+    // Without a selection, editClicked opens nothing.
+    m.editClicked(nullptr);
+    EXPECT_EQ(m.textManager(), nullptr);
+}
+
+TEST_F(CaptionManagementTest, TheTextConsolesButtonOpensThePanelAndDeleteRemovesTheSelection)
+{
+    auto screen = makeScreen(QStringLiteral("tablet"));
+    ViewController& vc = *screen.controller;
+    vc.btnTextClicked();
+    ASSERT_TRUE(vc.textConsoleView());
+    auto* add = qobject_cast<kit::Button*>(vc.textConsoleView()->viewWithTag(ui::tags::kAddTextButton));
+    ASSERT_TRUE(add);
+    add->sendActions(kit::TouchUpInside);
+    ASSERT_TRUE(vc.captions().textManager());
+    // While the panel is open the keys edit its text, not the captions.
+    EXPECT_FALSE(vc.handleKey(Qt::Key_Delete, Qt::NoModifier));
+    complete(vc, QStringLiteral("Caption"));
+    ASSERT_EQ(captionsOn(vc).size(), 1);
+
+    EXPECT_TRUE(vc.handleKey(Qt::Key_Backspace, Qt::NoModifier));
+    apptest::settle();
+    EXPECT_TRUE(captionsOn(vc).isEmpty());
+    EXPECT_EQ(vc.captions().activeItem(), nullptr);
+    // Nothing selected: the key is left to others.
+    EXPECT_FALSE(vc.handleKey(Qt::Key_Delete, Qt::NoModifier));
+}
