@@ -4,7 +4,9 @@
 #include "platform/kit/Device.h"
 #include "platform/kit/GestureRecognizer.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QTextBoundaryFinder>
 #include <QPainter>
 
 #include <algorithm>
@@ -38,6 +40,46 @@ void fillGradient(QPainter* painter, const QRectF& rect, const kit::Gradient& gr
     }
     painter->fillRect(rect, fill);
 }
+
+// The width of the widest piece of `text` that cannot be broken across lines
+// (a word; a single character in scripts that break anywhere), in `font`.
+qreal widestUnbreakable(const QString& text, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qreal widest = 0;
+    qsizetype start = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at != -1; at = breaks.toNextBoundary()) {
+        const QString piece = text.mid(start, at - start).trimmed();
+        if (!piece.isEmpty())
+            widest = std::max(widest, metrics.horizontalAdvance(piece));
+        start = at;
+    }
+    return widest;
+}
+
+// Sizes at which no word has to be broken in a box of width `width`, as long
+// as there is one: word wrap would otherwise break a word that is wider than
+// the box between its letters and take that as fitting, so a short caption
+// would grow until its words fell apart. Advances grow in proportion to the
+// size, so the widest word is measured once.
+class WholeWords
+{
+public:
+    WholeWords(const QString& text, const QFont& font, qreal width)
+        : m_size(captions::fontSize(font)), m_widest(widestUnbreakable(text, font)), m_width(width)
+    {
+        m_applies = m_size > 0 && fits(CaptionView::kSmallestFontSize);
+    }
+    bool allows(qreal size) const { return !m_applies || fits(size); }
+
+private:
+    bool fits(qreal size) const { return m_widest * size / m_size < m_width; }
+    qreal m_size;
+    qreal m_widest;
+    qreal m_width;
+    bool m_applies = false;
+};
 
 } // namespace
 
@@ -95,22 +137,21 @@ void CaptionView::setTextFont_7()
     // The search steps in whole points.
     qreal size = std::trunc(captions::fontSize(m_textView->font()));
     TextAttributes attrs = m_textView->attrbs();
-    auto measureAt = [&](qreal s) {
+    const WholeWords words(text, attrs.font, W);
+    auto fitsAt = [&](qreal s) {
         attrs.font = captions::fontWithSize(attrs.font, s);
-        return captions::measureText(text, attrs, W);
+        const QSizeF m = captions::measureText(text, attrs, W);
+        return m.height() < H && m.width() < W && words.allows(s);
     };
-    QSizeF m = measureAt(size);
-    if (m.height() < H && m.width() < W) {
-        do {
+    if (fitsAt(size)) {
+        do
             size += 1;
-            m = measureAt(size);
-        } while (m.height() < H && m.width() < W);
+        while (fitsAt(size));
         size -= 1;
     } else {
-        while ((m.height() >= H || m.width() >= W) && size > kSmallestFontSize) {
+        do
             size -= 1;
-            m = measureAt(size);
-        }
+        while (size > kSmallestFontSize && !fitsAt(size));
     }
     size = std::max(size, kSmallestFontSize);
     m_textView->setFont(captions::fontWithSize(m_textView->font(), size));
@@ -128,19 +169,20 @@ void CaptionView::setTextFont()
     // The older path keeps the fractional size and steps by one point.
     qreal size = captions::fontSize(m_textView->font());
     const QFont base = m_textView->font();
-    auto measureAt = [&](qreal s) { return captions::measureTextV6(text, captions::fontWithSize(base, s), W); };
-    QSizeF m = measureAt(size);
-    if (m.height() < H && m.width() < W) {
-        do {
+    const WholeWords words(text, base, W);
+    auto fitsAt = [&](qreal s) {
+        const QSizeF m = captions::measureTextV6(text, captions::fontWithSize(base, s), W);
+        return m.height() < H && m.width() < W && words.allows(s);
+    };
+    if (fitsAt(size)) {
+        do
             size += 1;
-            m = measureAt(size);
-        } while (m.height() < H && m.width() < W);
+        while (fitsAt(size));
         size -= 1;
     } else {
-        while ((m.height() >= H || m.width() >= W) && size > kSmallestFontSize) {
+        do
             size -= 1;
-            m = measureAt(size);
-        }
+        while (size > kSmallestFontSize && !fitsAt(size));
     }
     size = std::max(size, kSmallestFontSize);
     const QFont fitted = captions::fontWithSize(base, size);

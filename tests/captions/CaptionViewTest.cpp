@@ -82,9 +82,16 @@ TEST_F(CaptionViewTest, TheLabelLeavesRoomForItsStylesShadow)
 TEST_F(CaptionViewTest, TheFontGrowsAndShrinksInWholePointsToTheLastSizeThatFits)
 {
     auto view = caption(QStringLiteral("Hello there"));
+    // Fitting: within the box, and no word broken between its letters.
     auto fitsAt = [&](qreal size) {
         const QSizeF m = measured(*view, size);
-        return m.width() < view->cropRect().width() && m.height() < view->cropRect().height();
+        TextAttributes attrs = view->textView()->attrbs();
+        attrs.font = captions::fontWithSize(attrs.font, size);
+        const qreal W = view->cropRect().width();
+        for (const QString& word : {QStringLiteral("Hello"), QStringLiteral("there")})
+            if (captions::measureText(word, attrs, FLT_MAX).width() >= W + 1)
+                return false;
+        return m.width() < W && m.height() < view->cropRect().height();
     };
     const qreal small = captions::fontSize(view->textView()->font());
     EXPECT_EQ(small, std::trunc(small));
@@ -101,6 +108,18 @@ TEST_F(CaptionViewTest, TheFontGrowsAndShrinksInWholePointsToTheLastSizeThatFits
     const qreal smaller = captions::fontSize(view->textView()->font());
     EXPECT_LT(smaller, small);
     EXPECT_TRUE(fitsAt(smaller));
+}
+
+TEST_F(CaptionViewTest, WordsStayWholeWhileTheyCanAndLongerOnesStillFit)
+{
+    // Word wrap breaks a word wider than the box between its letters; the fit
+    // keeps words whole as long as any size does.
+    auto view = caption(QStringLiteral("Summer light"), 200);
+    TextAttributes attrs = view->textView()->attrbs();
+    EXPECT_LT(captions::measureText(QStringLiteral("Summer"), attrs, FLT_MAX).width(), 200 + 1);
+    // One word too long for any size ends at the smallest size, broken.
+    auto tooLong = caption(QString(300, QLatin1Char('M')), 40);
+    EXPECT_EQ(captions::fontSize(tooLong->textView()->font()), CaptionView::kSmallestFontSize);
 }
 
 TEST_F(CaptionViewTest, TextThatCannotFitStopsAtTheSmallestSize)
