@@ -8,7 +8,9 @@
 #include "platform/image/ImageCodec.h"
 #include "platform/storage/Directories.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageWriter>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -19,6 +21,19 @@ int failWith(const QString& message, int code)
 {
     std::fprintf(stderr, "sunvale-render: %s\n", qPrintable(message));
     return code;
+}
+
+// A PNG of the picture, opaque (the picture has no transparency to keep).
+QByteArray encodePng(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(picture.convertToFormat(QImage::Format_RGB32)))
+        return {};
+    return bytes;
 }
 
 } // namespace
@@ -71,11 +86,12 @@ int main(int argc, char** argv)
     QImage picture = composeLitPhoto(std::move(photo), info);
     if (picture.isNull())
         return failWith(QStringLiteral("The picture could not be composed."), 4);
-    const QByteArray jpeg = imageio::encodeJpeg(picture, r.quality);
+    const QByteArray encoded = outputFormat(r.output) == OutputFormat::Png ? encodePng(picture)
+                                                                           : imageio::encodeJpeg(picture, r.quality);
     picture = QImage();
-    if (jpeg.isEmpty())
+    if (encoded.isEmpty())
         return failWith(QStringLiteral("The picture could not be encoded."), 4);
-    if (!storage::writeFileAtomically(r.output, jpeg))
+    if (!storage::writeFileAtomically(r.output, encoded))
         return failWith(QStringLiteral("Cannot write %1.").arg(r.output), 5);
     return 0;
 }

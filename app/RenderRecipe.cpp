@@ -10,6 +10,16 @@
 #include <cmath>
 #include <numbers>
 
+OutputFormat outputFormat(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return OutputFormat::Jpeg;
+    if (suffix == QLatin1String("png"))
+        return OutputFormat::Png;
+    return OutputFormat::Unknown;
+}
+
 namespace {
 
 RecipeResult fail(const QString& message)
@@ -26,6 +36,8 @@ QString validate(const RenderRecipe& r)
         return QStringLiteral("No photo given.");
     if (r.output.isEmpty())
         return QStringLiteral("No output file given (--out).");
+    if (outputFormat(r.output) == OutputFormat::Unknown)
+        return QStringLiteral("The output must end in .jpg, .jpeg or .png: %1").arg(r.output);
     if (r.light < 1 || r.light > 50)
         return QStringLiteral("The light must be a number from 1 to 50, not %1.").arg(r.light);
     if (r.filter < 0 || r.filter > 20)

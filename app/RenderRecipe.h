@@ -41,3 +41,8 @@ RecipeResult parseRenderArguments(const QStringList& arguments);
 RecipeResult parseRecipeJson(const QByteArray& json, const QString& baseDirectory);
 
 QString renderUsage();
+
+// The picture format an output path asks for, by its extension (in any case):
+// .jpg and .jpeg JPEG, .png PNG; anything else is refused.
+enum class OutputFormat { Jpeg, Png, Unknown };
+OutputFormat outputFormat(const QString& path);

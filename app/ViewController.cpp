@@ -447,6 +447,15 @@ void ViewController::showInterstitialHook(kit::ScreenController* host)
     ++m_interstitialRequests;
 }
 
+// --- The finished picture -----------------------------------------------------------------
+
+ShareImageResult ViewController::getShareImage() const
+{
+    const PreviewView* preview = m_preview->captureView();
+    const qreal previewWidth = preview ? preview->frame().width() : PreviewChain::previewFrame(m_uiType).width();
+    return ::getShareImage(m_preview->imageInfo(), previewWidth, m_captions->exportCaptions());
+}
+
 // --- Rotation ------------------------------------------------------------------------------
 
 bool ViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const

@@ -13,6 +13,7 @@
 // Views are owned by the view hierarchy (a superview deletes its subviews), so
 // the view pointers are plain pointers into it.
 #include "edit/InterfaceOrientation.h"
+#include "edit/ShareImage.h"
 #include "platform/kit/screens/NavigationController.h"
 #include "platform/kit/screens/PhotoPicker.h"
 #include "platform/kit/screens/Popover.h"
@@ -72,6 +73,11 @@ public:
     void showInterstitialHook(kit::ScreenController* host);
     int interstitialRequests() const { return m_interstitialRequests; }
     kit::ScreenController* lastInterstitialHost() const { return m_lastInterstitialHost; }
+
+    // --- The finished picture ---------------------------------------------------
+    // The picture at the photo's resolution with its captions, as the share hub
+    // asks for it; an error for the user when the original photo is gone.
+    ShareImageResult getShareImage() const;
 
     // --- Rotation ------------------------------------------------------------
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;

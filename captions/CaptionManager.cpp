@@ -187,3 +187,26 @@ kit::View* CaptionManager::hostView()
 {
     return m_host;
 }
+
+std::vector<ExportCaption> CaptionManager::exportCaptions() const
+{
+    std::vector<ExportCaption> captions;
+    if (!m_preview)
+        return captions;
+    for (kit::View* view : m_preview->subviews()) {
+        auto* caption = qobject_cast<CaptionView*>(view);
+        if (!caption)
+            continue; // other views on the preview are not part of the picture
+        ExportCaption c;
+        c.center = caption->center();
+        c.translation = QPointF(caption->transform().dx(), caption->transform().dy());
+        c.rotate = float(caption->rotate());
+        c.labelSize = caption->textView()->frame().size();
+        c.shadowYOffset = caption->getShadowYOffset();
+        c.alpha = caption->textView()->alpha();
+        QPointer<CaptionView> guarded(caption);
+        c.render = [guarded] { return guarded ? guarded->getResult() : QImage(); };
+        captions.push_back(std::move(c));
+    }
+    return captions;
+}

@@ -11,6 +11,7 @@
 #include "captions/CaptionView.h"
 #include "captions/MakeupView.h"
 #include "captions/TextManager.h"
+#include "edit/ShareImage.h"
 
 #include <QFont>
 #include <QObject>
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 
 namespace kit {
@@ -57,6 +59,9 @@ public:
     void inputCompleted(TextManager* panel) override;
     void clearTextManager() override;
     kit::View* hostView() override;
+
+    // The captions on the preview, back to front, as the export draws them.
+    std::vector<ExportCaption> exportCaptions() const;
 
     // What the text console is told when the selection changes (set by it).
     void setConsoleHooks(std::function<void()> syncUI, std::function<void()> hideShadowFxForGradient);

@@ -6,6 +6,9 @@
 #include "edit/ResourceImage.h"
 #include "platform/gpu/Sources.h"
 #include "platform/gpu/Stages.h"
+#include "platform/kit/Localization.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -84,4 +87,75 @@ QImage composeLitPhoto(QImage photo, const ImageInfo& info)
 QImage composeLitPhoto(const ImageInfo& info)
 {
     return composeLitPhoto(info.image(), info);
+}
+
+QTransform makeMatrixTransform(QPointF p, float rotate)
+{
+    const QTransform r = QTransform().rotateRadians(double(rotate));
+    const float sx = float(r.dx() + p.x() * r.m11() + p.y() * r.m21());
+    const float sy = float(r.dy() + p.x() * r.m12() + p.y() * r.m22());
+    const qreal tx = p.x() - qreal(sx);
+    const qreal ty = p.y() - qreal(sy);
+    // Qt's m11, m12, m21, m22 are the platform's a, b, c, d: q' = (a·x + c·y + tx, b·x + d·y + ty).
+    return QTransform(r.m11(), r.m12(), r.m21(), r.m22(), tx, ty);
+}
+
+CaptionPlacement placeCaption(const ExportCaption& caption, qreal ratio)
+{
+    const double S = caption.center.x() + caption.translation.x();
+    const double T = caption.center.y() + caption.translation.y();
+    const double w = caption.labelSize.width();
+    const double h = caption.labelSize.height();
+    const float x = float(S - w * 0.5);
+    const float y = float(T - h * 0.5 + double(caption.shadowYOffset));
+    CaptionPlacement placement;
+    placement.target = QRectF(ratio * x, ratio * y, ratio * w, ratio * h);
+    placement.turn = makeMatrixTransform(QPointF(ratio * S, ratio * T), caption.rotate);
+    return placement;
+}
+
+QImage drawCaptions(QImage lit, qreal previewWidth, const std::vector<ExportCaption>& captions)
+{
+    if (lit.isNull() || captions.empty() || previewWidth <= 0)
+        return lit;
+    const qreal ratio = qreal(lit.width()) / previewWidth;
+    QImage canvas(lit.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QPointF(0, 0), lit);
+    lit = QImage();
+    for (const ExportCaption& caption : captions) {
+        if (!caption.render)
+            continue;
+        QImage image = caption.render();
+        if (image.isNull())
+            continue;
+        const CaptionPlacement placement = placeCaption(caption, ratio);
+        painter.save();
+        painter.setTransform(placement.turn, true);
+        painter.setOpacity(caption.alpha);
+        painter.drawImage(placement.target, image);
+        painter.restore();
+    }
+    painter.end();
+    return canvas;
+}
+
+ShareImageResult getShareImage(const ImageInfo& info, qreal previewWidth, const std::vector<ExportCaption>& captions)
+{
+    ShareImageResult result;
+    QImage photo = info.image();
+    if (photo.isNull()) {
+        result.error = kit::localized("The original photo is no longer available. Please take or pick it again.");
+        return result;
+    }
+    QImage lit = composeLitPhoto(std::move(photo), info);
+    if (lit.isNull()) {
+        result.error = kit::localized("The picture could not be composed.");
+        return result;
+    }
+    result.image = drawCaptions(std::move(lit), previewWidth, captions);
+    return result;
 }

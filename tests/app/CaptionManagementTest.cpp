@@ -167,3 +167,44 @@ TEST_F(CaptionManagementTest, TheTextConsolesButtonOpensThePanelAndDeleteRemoves
     // Nothing selected: the key is left to others.
     EXPECT_FALSE(vc.handleKey(Qt::Key_Delete, Qt::NoModifier));
 }
+
+TEST_F(CaptionManagementTest, TheExportCarriesTheCaptionsWhereThePreviewShowsThem)
+{
+    auto screen = makeScreen(QStringLiteral("phone"));
+    ViewController& vc = *screen.controller;
+    vc.capture().chooseImage(apptest::solid(640, 640, QColor(128, 128, 128)));
+    apptest::settle();
+    ASSERT_TRUE(vc.isEditMode());
+    vc.preview().imageInfo().setOpacity(0); // the photo alone under the captions
+    vc.captions().addNewText(QStringLiteral("Hi"));
+    CaptionView* caption = captionsOn(vc).front();
+
+    // The ink's bounding box in the picture: where it differs from the grey photo.
+    auto inkBox = [](const QImage& picture) {
+        QRect box;
+        const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x) {
+                const QRgb p = argb.pixel(x, y);
+                if (std::abs(qRed(p) - 128) + std::abs(qGreen(p) - 128) + std::abs(qBlue(p) - 128) > 60)
+                    box |= QRect(x, y, 1, 1);
+            }
+        return box;
+    };
+    const ShareImageResult first = vc.getShareImage();
+    ASSERT_TRUE(first) << qPrintable(first.error);
+    ASSERT_EQ(first.image.size(), QSize(640, 640));
+    const QRect atCentre = inkBox(first.image);
+    ASSERT_FALSE(atCentre.isEmpty());
+    // 640 pixels under a 320-point preview: the caption's centre (160, 160) is at
+    // (320, 320), its 96-point content box inside 192 pixels around it.
+    EXPECT_NEAR(atCentre.center().x(), 320, 12);
+    EXPECT_NEAR(atCentre.center().y(), 320, 16);
+    EXPECT_LE(atCentre.width(), 192 + 8);
+
+    // Moved 50 points right on the preview: 100 pixels right in the picture.
+    caption->setTransform(QTransform::fromTranslate(50, 0));
+    const QRect moved = inkBox(vc.getShareImage().image);
+    EXPECT_NEAR(moved.center().x() - atCentre.center().x(), 100, 2);
+    EXPECT_NEAR(moved.center().y(), atCentre.center().y(), 2);
+}

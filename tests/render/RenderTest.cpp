@@ -130,6 +130,37 @@ TEST_F(RenderProgram, RendersAPhotoCutToItsCentredSquare)
     EXPECT_EQ(result.image.size(), QSize(300, 300));
 }
 
+TEST_F(RenderProgram, TheOutputsExtensionChoosesItsFormat)
+{
+    const QString photo = write("p.jpg", imageio::encodeJpeg(testsupport::gradientImage(64, 64), 95));
+    struct Case {
+        const char* name;
+        QByteArray magic; // empty: refused
+    } cases[] = {
+        {"out.png", QByteArray("\x89PNG", 4)},
+        {"out.JPEG", QByteArray("\xff\xd8", 2)},
+        {"out.jpg", QByteArray("\xff\xd8", 2)},
+        {"out.gif", {}},
+        {"out", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = m_dir.filePath(c.name);
+        const Run run = render({photo, "--out", out});
+        QFile written(out);
+        if (c.magic.isEmpty()) {
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_TRUE(run.stderrText.contains(".png")) << qPrintable(run.stderrText);
+            EXPECT_FALSE(written.exists());
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.stderrText);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.read(c.magic.size()) == c.magic);
+        EXPECT_TRUE(imageio::decodeFile(out)) << "a picture the app can read again";
+    }
+}
+
 TEST_F(RenderProgram, BadInputGivesAMessageAndANonZeroExitAndWritesNothing)
 {
     const QString out = m_dir.filePath("never.jpg");
