@@ -208,3 +208,64 @@ TEST_F(CaptionManagementTest, TheExportCarriesTheCaptionsWhereThePreviewShowsThe
     EXPECT_NEAR(moved.center().x() - atCentre.center().x(), 100, 2);
     EXPECT_NEAR(moved.center().y(), atCentre.center().y(), 2);
 }
+
+TEST_F(CaptionManagementTest, TheExportScaledDownMatchesThePreviewAsShown)
+{
+    // A photo of twice the preview's pixel size, a light turned and tuned, a
+    // filter, and two captions (one moved and turned, one at half opacity).
+    for (const char* device : {"phone", "tablet"}) {
+        SCOPED_TRACE(device);
+        auto screen = makeScreen(QString::fromLatin1(device));
+        ViewController& vc = *screen.controller;
+        const int side = int(vc.preview().captureView()->frame().width());
+        QImage photo(2 * side, 2 * side, QImage::Format_RGBX8888);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixelColor(x, y, QColor(40 + x * 150 / photo.width(), 60 + y * 120 / photo.height(), 90));
+        vc.capture().chooseImage(photo);
+        apptest::settle();
+        ASSERT_TRUE(vc.isEditMode());
+        kit::View* lights = vc.lightConsoles().lightConsoleView();
+        vc.lightControls().changeLightEffect(qobject_cast<kit::Button*>(lights->viewWithTag(ui::tags::kFirstLight + 7)));
+        vc.lightControls().leftRotate();
+        if (kit::Device::isTablet())
+            vc.lightConsoles().setFilterConsoleView();
+        else
+            vc.lightConsoles().setFilterConsoleView_Phone();
+        vc.lightControls().changePhotoFilter(qobject_cast<kit::Button*>(
+            vc.lightConsoles().filterConsoleView()->viewWithTag(ui::tags::kFirstFilter + 9)));
+        ASSERT_EQ(vc.preview().imageInfo().filter(), 9);
+        vc.captions().addNewText(QStringLiteral("Sunny day"));
+        CaptionView* first = captionsOn(vc).back();
+        first->setTransform(QTransform::fromTranslate(-side * 0.1, side * 0.15).rotateRadians(0.4));
+        first->setRotate(0.4);
+        vc.captions().addNewText(QStringLiteral("Half"));
+        CaptionView* second = captionsOn(vc).back();
+        second->setTransform(QTransform::fromTranslate(side * 0.2, -side * 0.2));
+        second->textView()->setPureColor(QColor(250, 250, 40));
+        second->textView()->setAlpha(0.5);
+        vc.captions().tapHandleGesture(nullptr); // no frame or handles in either picture
+        apptest::settle();
+
+        const QImage shown = kit::renderToImage(vc.preview().captureView(), 1.0).convertToFormat(QImage::Format_RGB32);
+        const ShareImageResult exported = vc.getShareImage();
+        ASSERT_TRUE(exported) << qPrintable(exported.error);
+        ASSERT_EQ(exported.image.size(), QSize(2 * side, 2 * side));
+        const QImage down = exported.image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), down.size());
+        double total = 0;
+        int far = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const QRgb a = shown.pixel(x, y), b = down.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                total += d;
+                far += d > 48;
+            }
+        const double mean = total / (side * side);
+        EXPECT_LT(mean, 3.0);
+        EXPECT_LT(far, side * side / 200) << "pixels far apart: " << far; // edges of glyphs at most
+    }
+}
