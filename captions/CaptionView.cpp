@@ -32,12 +32,7 @@ void fillGradient(QPainter* painter, const QRectF& rect, const kit::Gradient& gr
         return QPointF(rect.x() + unit.x() * rect.width(), rect.y() + unit.y() * rect.height());
     };
     QLinearGradient fill(at(gradient.startPoint), at(gradient.endPoint));
-    const qsizetype n = gradient.colors.size();
-    const bool located = gradient.locations.size() == n;
-    for (qsizetype i = 0; i < n; ++i) {
-        const qreal position = located ? gradient.locations[i] : (n > 1 ? qreal(i) / qreal(n - 1) : 0.0);
-        fill.setColorAt(std::clamp(position, 0.0, 1.0), gradient.colors[i]);
-    }
+    fill.setStops(gradient.stops());
     painter->fillRect(rect, fill);
 }
 

@@ -65,3 +65,40 @@ kit::ScrollView* Helper::getScrollContent(const QRectF& frame)
     scroll->setClipsToBounds(true);
     return scroll;
 }
+
+QList<QColor> Helper::getPureColors()
+{
+    // The components are stored exactly as these two-decimal fractions.
+    return {
+        QColor::fromRgbF(1.00f, 1.00f, 1.00f, 1.0f),
+        QColor::fromRgbF(0.59f, 0.59f, 0.59f, 1.0f),
+        QColor::fromRgbF(0.25f, 0.25f, 0.25f, 1.0f),
+        QColor::fromRgbF(0.00f, 0.00f, 0.00f, 1.0f),
+        QColor::fromRgbF(0.68f, 0.05f, 0.11f, 1.0f),
+        QColor::fromRgbF(1.00f, 0.23f, 0.20f, 1.0f),
+        QColor::fromRgbF(1.00f, 0.47f, 0.25f, 1.0f),
+        QColor::fromRgbF(1.00f, 0.87f, 0.54f, 1.0f),
+        QColor::fromRgbF(1.00f, 0.81f, 0.47f, 1.0f),
+        QColor::fromRgbF(1.00f, 1.00f, 0.32f, 1.0f),
+        QColor::fromRgbF(0.85f, 1.00f, 0.45f, 1.0f),
+        QColor::fromRgbF(0.51f, 1.00f, 0.32f, 1.0f),
+        QColor::fromRgbF(0.00f, 0.84f, 0.26f, 1.0f),
+        QColor::fromRgbF(0.09f, 0.51f, 0.20f, 1.0f),
+        QColor::fromRgbF(0.00f, 0.35f, 0.24f, 1.0f),
+        QColor::fromRgbF(0.39f, 0.84f, 0.65f, 1.0f),
+        QColor::fromRgbF(0.09f, 0.81f, 0.98f, 1.0f),
+        QColor::fromRgbF(0.23f, 0.65f, 0.98f, 1.0f),
+        QColor::fromRgbF(0.12f, 0.46f, 0.97f, 1.0f),
+        QColor::fromRgbF(0.07f, 0.28f, 0.77f, 1.0f),
+        QColor::fromRgbF(0.08f, 0.18f, 0.56f, 1.0f),
+        QColor::fromRgbF(0.38f, 0.14f, 0.87f, 1.0f),
+        QColor::fromRgbF(0.75f, 0.33f, 0.91f, 1.0f),
+        QColor::fromRgbF(0.80f, 0.47f, 0.97f, 1.0f),
+        QColor::fromRgbF(1.00f, 0.28f, 0.53f, 1.0f),
+        QColor::fromRgbF(1.00f, 0.49f, 0.62f, 1.0f),
+        QColor::fromRgbF(0.47f, 0.41f, 0.29f, 1.0f),
+        QColor::fromRgbF(0.41f, 0.19f, 0.04f, 1.0f),
+        QColor::fromRgbF(0.22f, 0.10f, 0.01f, 1.0f),
+        QColor::fromRgbF(0.24f, 0.27f, 0.11f, 1.0f),
+    };
+}

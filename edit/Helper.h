@@ -2,6 +2,8 @@
 // Builders of the standard controls the consoles share, so every console gets
 // identical sliders, captions and scrolling strips; and whether WeChat is
 // installed. Each result is new, owned by the caller and not yet in any view.
+#include <QColor>
+#include <QList>
 #include <QRectF>
 #include <QString>
 
@@ -27,6 +29,10 @@ public:
     // The name strip across the bottom 30% of a thumbnail of frame's size: only
     // the size counts, the origin is ignored. White on half-transparent black.
     static kit::Label* getLable(const QRectF& frame, const QString& text, qreal fontSize, int tag);
+
+    // The 30 solid colours captions can take, white, greys and black first, then
+    // reds to violets, pinks, browns and an olive; new colours on every call.
+    static QList<QColor> getPureColors();
 
     // True when the desktop can open "weixin://app".
     static bool isWXAppInstalled();

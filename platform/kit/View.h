@@ -15,6 +15,7 @@
 // and deletes it when control returns to the event loop, which is safe to call
 // from the view's own touch or gesture handlers.
 #include <QColor>
+#include <QGradient>
 #include <QGraphicsObject>
 #include <QImage>
 #include <QList>
@@ -70,6 +71,10 @@ struct Gradient
     QPointF endPoint{0.5, 1.0};
 
     bool isEmpty() const { return colors.isEmpty(); }
+    // The stops as Qt's gradients take them. Two stops at the same location make
+    // a hard edge between their colours (Qt would keep only the later one, so it
+    // is moved a hair further on); a single colour fills the whole length.
+    QGradientStops stops() const;
     bool operator==(const Gradient& other) const;
     bool operator!=(const Gradient& other) const { return !(*this == other); }
 };

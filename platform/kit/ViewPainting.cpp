@@ -22,6 +22,30 @@ namespace {
 constexpr qint64 kMaxTurnedCachePixels = 4096 * 4096;
 } // namespace
 
+QGradientStops Gradient::stops() const
+{
+    QGradientStops result;
+    const qsizetype n = colors.size();
+    const bool useLocations = locations.size() == n;
+    // The smallest step that still separates two stops in Qt's gradient tables.
+    constexpr qreal kHair = 1e-6;
+    for (qsizetype i = 0; i < n; ++i) {
+        qreal at = useLocations ? locations.at(i) : (n == 1 ? 0.0 : qreal(i) / qreal(n - 1));
+        at = std::clamp(at, 0.0, 1.0);
+        if (!result.isEmpty() && at <= result.last().first) {
+            at = result.last().first + kHair;
+            if (at > 1.0) { // both at the end: the earlier one steps back instead
+                result.last().first = 1.0 - kHair;
+                at = 1.0;
+            }
+        }
+        result.append({at, colors.at(i)});
+    }
+    if (n == 1)
+        result.append({1.0, colors.first()});
+    return result;
+}
+
 bool Gradient::operator==(const Gradient& other) const
 {
     return colors == other.colors && locations == other.locations && startPoint == other.startPoint &&
@@ -287,15 +311,7 @@ void View::paintLayerDirect(QPainter* painter, const QRectF& bounds, const QColo
         const QPointF z(bounds.x() + m_gradient.endPoint.x() * bounds.width(),
                         bounds.y() + m_gradient.endPoint.y() * bounds.height());
         QLinearGradient g(a, z);
-        const auto& colors = m_gradient.colors;
-        const bool useLocations = m_gradient.locations.size() == colors.size();
-        for (qsizetype i = 0; i < colors.size(); ++i) {
-            qreal at = useLocations ? m_gradient.locations.at(i)
-                                    : (colors.size() == 1 ? 0.0 : qreal(i) / qreal(colors.size() - 1));
-            g.setColorAt(std::clamp(at, 0.0, 1.0), colors.at(i));
-        }
-        if (colors.size() == 1)
-            g.setColorAt(1.0, colors.first());
+        g.setStops(m_gradient.stops());
         if (clipsRounded) {
             painter->setRenderHint(QPainter::Antialiasing, true);
             painter->fillPath(roundedPath(bounds), g);
