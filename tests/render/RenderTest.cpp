@@ -194,12 +194,19 @@ TEST_F(RenderProgram, AFileFarLargerThanAnyPictureIsRefusedWithOneLine)
 
 TEST_F(RenderProgram, QtsReadersSayNothingOnTheConsole)
 {
-    // PNGs with colour profiles that libpng and Qt warn about but read.
+    // Pictures with colour profiles that libpng and Qt warn about but read.
     const QByteArray png = testsupport::encoded(testsupport::gradientImage(40, 30), "PNG");
     const QByteArray profile = QColorSpace(QColorSpace::SRgb).iccProfile();
+    // And a JPEG whose profile our decoder hands to Qt's colour management.
+    const QByteArray jpeg = imageio::encodeJpeg(testsupport::gradientImage(40, 30), 90);
+    const QByteArray garbledIcc = QByteArray("ICC_PROFILE\0\1\1", 14)
+        + codecfixtures::profileWithWrongIlluminant(QColorSpace(QColorSpace::AdobeRgb).iccProfile());
+    const int length = int(garbledIcc.size()) + 2;
     const QString photos[] = {
         write("illuminant.png", codecfixtures::withIccProfile(png, codecfixtures::profileWithWrongIlluminant(profile))),
         write("garbled.png", codecfixtures::withIccProfile(png, "not a colour profile at all")),
+        write("garbled.jpg", jpeg.left(2) + QByteArray("\xFF\xE2", 2) + char(length >> 8) + char(length & 0xFF)
+                                 + garbledIcc + jpeg.mid(2)),
     };
     for (const QString& photo : photos) {
         const QString out = m_dir.filePath("profiled.jpg");
