@@ -17,3 +17,9 @@ void applyConfiguredLimits(qint64 maxImagePixels, int maxTextureSide)
     if (maxTextureSide > 0)
         gpu::Pipeline::shared().setMaxTextureSide(maxTextureSide);
 }
+
+bool configuredKeepLocation()
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("sunvale"), QStringLiteral("sunvale"));
+    return settings.value(QStringLiteral("privacy/keepLocation"), false).toBool();
+}

@@ -6,6 +6,7 @@
 #include "edit/ResourceImage.h"
 #include "edit/ShareImage.h"
 #include "platform/image/ImageCodec.h"
+#include "platform/image/Metadata.h"
 #include "platform/storage/Directories.h"
 
 #include <QBuffer>
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     applyConfiguredLimits(r.maxImagePixels, r.maxTextureSide);
 
     QImage photo;
+    QByteArray exif; // the photo's camera data, for the output
     if (r.demo) {
         photo = resourceImage(QStringLiteral("Sample.jpg"));
         if (photo.isNull())
@@ -68,6 +70,9 @@ int main(int argc, char** argv)
         if (!decoded)
             return failWith(QStringLiteral("%1: %2").arg(r.photo, decoded.message), 3);
         photo = std::move(decoded.image);
+        // The decoder picks out the EXIF of JPEGs and PNGs; other formats' is
+        // read from the file.
+        exif = decoded.exif.isEmpty() ? imageio::readExifBlock(r.photo) : decoded.exif;
     }
     // Pictures are edited as squares: a photo that is not one is cut to its centre,
     // as the camera does.
@@ -86,11 +91,14 @@ int main(int argc, char** argv)
     QImage picture = composeLitPhoto(std::move(photo), info);
     if (picture.isNull())
         return failWith(QStringLiteral("The picture could not be composed."), 4);
-    const QByteArray encoded = outputFormat(r.output) == OutputFormat::Png ? encodePng(picture)
-                                                                           : imageio::encodeJpeg(picture, r.quality);
+    const bool png = outputFormat(r.output) == OutputFormat::Png;
+    QByteArray encoded = png ? encodePng(picture) : imageio::encodeJpeg(picture, r.quality);
     picture = QImage();
     if (encoded.isEmpty())
         return failWith(QStringLiteral("The picture could not be encoded."), 4);
+    // A photo without EXIF leaves the picture as it is; PNGs carry none.
+    if (!png)
+        imageio::copyExif(exif, encoded, r.keepLocation);
     if (!storage::writeFileAtomically(r.output, encoded))
         return failWith(QStringLiteral("Cannot write %1.").arg(r.output), 5);
     return 0;

@@ -101,6 +101,8 @@ QString renderUsage()
         "  --quality Q        JPEG quality, 1 to 100 (default 100)\n"
         "  --max-pixels N     refuse photos with more pixels (default 100000000)\n"
         "  --max-texture-side N  largest side the pipeline works at (default 8192)\n"
+        "  --keep-location    keep the photo's GPS position in the output's EXIF\n"
+        "                     (its other camera data is always kept)\n"
         "  --help             this text\n");
 }
 
@@ -243,6 +245,8 @@ RecipeResult parseRenderArguments(const QStringList& args)
             r.horizontalFlip = true;
         } else if (a == QLatin1String("--flip-vertical")) {
             r.verticalFlip = true;
+        } else if (a == QLatin1String("--keep-location")) {
+            r.keepLocation = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             e = QStringLiteral("Unknown option %1.").arg(a);
         } else if (r.photo.isEmpty() || recipeAt >= 0) {

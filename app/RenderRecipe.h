@@ -28,6 +28,7 @@ struct RenderRecipe {
     int quality = 100;
     qint64 maxImagePixels = 0;   // 0: the configured default
     int maxTextureSide = 0;      // 0: the configured default
+    bool keepLocation = false;   // the photo's GPS data goes into the output's EXIF
 };
 
 struct RecipeResult {

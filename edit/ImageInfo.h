@@ -2,10 +2,12 @@
 // The edit state of the photo being edited: the light layer's choice and tuning, the
 // photo filter, and the original photo, which lives in a cache file rather than in
 // memory so the full-resolution picture is not held while the user edits a preview.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 class ImageInfo {
 public:
@@ -23,6 +25,12 @@ public:
     // The photo decoded afresh from the cache file (scale 1), or a null image when the
     // file is missing or cannot be read.
     QImage image() const;
+
+    // The original photo's EXIF block (imageio::DecodedImage::exif), kept with the
+    // edit because the cache file carries none: a saved picture gets the camera
+    // data from it (imageio::copyExif). Empty when the photo had none.
+    const QByteArray& exif() const { return m_exif; }
+    void setExif(QByteArray exif) { m_exif = std::move(exif); }
 
     std::int32_t light() const { return m_light; }
     void setLight(std::int32_t v) { m_light = v; }
@@ -50,4 +58,5 @@ private:
     bool m_verticalFlip = false;
     std::int32_t m_filter = 0;
     bool m_isPortrait = true;
+    QByteArray m_exif;
 };

@@ -2,12 +2,16 @@
 // The export budget is 0.2 s on 2 cores for decode 3000² + processing + encode
 // 3000² at quality 100; run with --benchmark_filter and taskset -c 0,1 to see
 // the 2-core figures.
+#include "platform/image/ColourSpace.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/image/JpegEncoder.h"
+#include "platform/image/Metadata.h"
 #include "platform/image/Orientation.h"
+#include "tests/image/ExifFixtures.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QColorSpace>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -154,5 +158,68 @@ void BM_DecodeOwnJpegFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DecodeOwnJpegFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// A camera-sized photo (12 megapixels, no restart markers, as a camera writes
+// it) decoded untagged, with an sRGB profile, and with an Adobe RGB profile:
+// what the conversion to sRGB adds to a decode.
+void BM_DecodeTaggedJpeg(benchmark::State& state)
+{
+    static const QByteArray untagged = jpeg(4000, 3000);
+    const QColorSpace::NamedColorSpace spaces[] = {QColorSpace::SRgb, QColorSpace::SRgb, QColorSpace::AdobeRgb};
+    QByteArray bytes = untagged;
+    if (state.range(0) > 0) {
+        const QByteArray payload = QByteArray("ICC_PROFILE\0\1\1", 14) + QColorSpace(spaces[state.range(0)]).iccProfile();
+        const int length = int(payload.size()) + 2;
+        bytes.insert(2, QByteArray("\xFF\xE2", 2) + char(length >> 8) + char(length & 0xFF) + payload);
+    }
+    for (auto _ : state) {
+        imageio::DecodedImage d = imageio::decodeBytes(bytes);
+        if (!d)
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+    state.SetLabel(state.range(0) == 0 ? "untagged" : state.range(0) == 1 ? "sRGB" : "Adobe RGB");
+}
+BENCHMARK(BM_DecodeTaggedJpeg)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The conversion alone on a 12-megapixel frame: ours in bands on several
+// threads (0), Qt's QImage::convertToColorSpace in one piece (1).
+void BM_ConvertToSRgb(benchmark::State& state)
+{
+    const QImage& frame = picture(4000, 3000);
+    const QColorSpace adobe(QColorSpace::AdobeRgb);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QImage image = frame.copy();
+        image.setColorSpace(adobe);
+        state.ResumeTiming();
+        if (state.range(0) == 0)
+            imageio::convertToSRgb(image, adobe);
+        else
+            image.convertToColorSpace(QColorSpace::SRgb);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel(state.range(0) == 0 ? "bands" : "Qt whole");
+}
+BENCHMARK(BM_ConvertToSRgb)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Putting a camera's EXIF into a 12-megapixel saved picture.
+void BM_CopyExif(benchmark::State& state)
+{
+    static const QByteArray saved = imageio::encodeJpeg(picture(4000, 3000), 95);
+    static const QByteArray original = exiffixtures::withLibraryExif(
+        jpeg(400, 300), exiffixtures::cameraExif(imageio::encodeJpeg(picture(160, 120), 80)));
+    for (auto _ : state) {
+        QByteArray bytes = saved;
+        if (!imageio::copyExif(original, bytes))
+            state.SkipWithError("copy failed");
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+BENCHMARK(BM_CopyExif)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -62,24 +62,35 @@ int exifOrientation(const uchar* tiff, qsizetype size)
     return 1;
 }
 
-int pngExifOrientation(const uchar* data, qsizetype size)
+bool findPngExif(const uchar* data, qsizetype size, qsizetype* offset, qsizetype* length)
 {
     static const uchar signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (!data || size < 8 || std::memcmp(data, signature, 8) != 0)
-        return 1;
+        return false;
     qint64 pos = 8;
     while (pos + 8 <= size) {
-        const qint64 length = qFromBigEndian<quint32>(data + pos);
+        const qint64 chunkLength = qFromBigEndian<quint32>(data + pos);
         const uchar* type = data + pos + 4;
-        if (pos + 12 + length > size)
-            return 1; // chunk runs past what we have
-        if (std::memcmp(type, "eXIf", 4) == 0)
-            return exifOrientation(data + pos + 8, length);
+        if (pos + 12 + chunkLength > size)
+            return false; // chunk runs past what we have
+        if (std::memcmp(type, "eXIf", 4) == 0) {
+            *offset = qsizetype(pos + 8);
+            *length = qsizetype(chunkLength);
+            return true;
+        }
         if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
-            return 1;
-        pos += 12 + length;
+            return false;
+        pos += 12 + chunkLength;
     }
-    return 1;
+    return false;
+}
+
+int pngExifOrientation(const uchar* data, qsizetype size)
+{
+    qsizetype offset = 0, length = 0;
+    if (!findPngExif(data, size, &offset, &length))
+        return 1;
+    return exifOrientation(data + offset, length);
 }
 
 } // namespace imageio

@@ -16,4 +16,9 @@ int exifOrientation(const uchar* tiff, qsizetype size);
 // chunk within the given bytes; 1 when there is none.
 int pngExifOrientation(const uchar* data, qsizetype size);
 
+// Where the body of a PNG's eXIf chunk (a TIFF structure) lies, looked for as
+// pngExifOrientation does: its offset into the data and its length, or false
+// when there is none.
+bool findPngExif(const uchar* data, qsizetype size, qsizetype* offset, qsizetype* length);
+
 } // namespace imageio

@@ -1,6 +1,8 @@
 #include "platform/image/ImageCodec.h"
 #include "platform/image/LargeImage.h"
 
+#include "platform/image/ColourSpace.h"
+#include "platform/image/ExifOrientation.h"
 #include "platform/image/JpegBands.h"
 #include "platform/image/JpegEncoder.h"
 #include "platform/image/JpegHeader.h"
@@ -161,11 +163,15 @@ DecodedImage decodeJpeg(const uchar* data, qsizetype size)
         return failure(ImageError::Corrupt);
     if (cmyk)
         cmykToRgbx(image);
+    else
+        convertToSRgb(image, rgbColourSpaceFromIcc(jpegIccProfile(data, header)));
 
     DecodedImage result;
     result.image = applyOrientation(std::move(image), header.orientation);
     if (result.image.isNull())
         return failure(ImageError::FileTooLarge);
+    if (header.exifSize > 0)
+        result.exif = QByteArray(reinterpret_cast<const char*>(data + header.exifOffset), header.exifSize);
     return result;
 }
 
@@ -186,11 +192,13 @@ QImage toFrameFormat(QImage image)
     return image;
 }
 
-// What every decoder but the JPEG one ends with: the orientation (of a PNG
-// eXIf chunk, which Qt's PNG reader does not look at), the frame format and a
-// device pixel ratio of 1.
+// What every decoder but the JPEG one ends with: sRGB colours (from the
+// profile Qt's reader found, converted at the precision it read), the
+// orientation (of a PNG eXIf chunk, which Qt's PNG reader does not look at),
+// the frame format and a device pixel ratio of 1.
 DecodedImage finishDecoded(QImage image, int orientation)
 {
+    convertToSRgb(image, image.colorSpace());
     image = applyOrientation(std::move(image), orientation);
     DecodedImage result;
     result.image = toFrameFormat(std::move(image));
@@ -356,20 +364,38 @@ qint64 pixelLimit()
 
 namespace {
 
+// A PNG's eXIf chunk as the EXIF block a JPEG would carry.
+QByteArray pngExifBlock(const QByteArray& bytes)
+{
+    qsizetype offset = 0, length = 0;
+    constexpr qsizetype kLargestSegmentTiff = 65533 - 6;
+    if (!findPngExif(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), &offset, &length)
+        || length > kLargestSegmentTiff || length < 8)
+        return {};
+    return QByteArray("Exif\0\0", 6) + bytes.mid(offset, length);
+}
+
+DecodedImage withPngExif(DecodedImage decoded, const QByteArray& bytes)
+{
+    if (decoded)
+        decoded.exif = pngExifBlock(bytes);
+    return decoded;
+}
+
 // A file other than a JPEG, read whole: a plain PNG through our own decoder, a
 // damaged PNG refused, anything else through Qt's reader.
 DecodedImage decodeWhole(const QByteArray& bytes)
 {
     const int pngOrientation = pngOrientationOf(bytes);
     if (auto png = decodeWithPngDecoder(bytes, pngOrientation))
-        return std::move(*png);
+        return withPngExif(std::move(*png), bytes);
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     if (hasPngSignature(data, bytes.size()) && !pngStructureIsSound(data, bytes.size()))
         return failure(ImageError::Corrupt);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return decodeWithReader(&buffer, pngOrientation);
+    return withPngExif(decodeWithReader(&buffer, pngOrientation), bytes);
 }
 
 DecodedImage decodeBytesUnguarded(const QByteArray& bytes)

@@ -8,6 +8,14 @@
 // fully opaque come back as QImage::Format_RGBA8888 (straight, not
 // premultiplied, alpha). JPEG is always opaque. The device pixel ratio is 1.
 //
+// Every decoded image is in sRGB: a picture with an embedded colour profile of
+// another RGB colour space (Adobe RGB, Display P3, ...) has been converted, and
+// is then tagged sRGB (colorSpace()); untagged pictures are taken to be sRGB
+// and stay untagged. A profile that cannot be used (damaged, not RGB) is
+// ignored: the picture decodes as if it had none. Pictures are never given a
+// profile when encoded: JPEGs are written untagged, which every reader takes
+// for sRGB.
+//
 // Bad input never throws or crashes: it gives a DecodedImage with a null image,
 // an error code and a sentence for the user. Not even a file far larger than
 // any picture can be, nor running out of memory, gets out as an exception. All
@@ -49,6 +57,14 @@ struct DecodedImage {
     // in every other case (a side over kMaxSide among them).
     qint64 pixels = 0;
     qint64 limit = 0;
+    // The original file's EXIF block, for copying the camera data into a saved
+    // picture (copyExif in Metadata.h): the payload of a JPEG's first APP1
+    // "Exif" segment, "Exif\0\0" and the TIFF structure, at most 65533 bytes;
+    // for a PNG the same made from its eXIf chunk (left empty when that would
+    // not fit a JPEG segment). Empty when the file has none or is of another
+    // format; for those copyExif takes the file's own bytes. It still holds the
+    // file's orientation, thumbnail and location: copyExif deals with them.
+    QByteArray exif;
 
     explicit operator bool() const { return error == ImageError::None && !image.isNull(); }
 };

@@ -49,6 +49,10 @@ JpegHeader scanJpegHeader(const uchar* data, qsizetype size)
         if (marker == 0xE1 && !sawExif && payloadSize >= 6 && std::memcmp(payload, "Exif\0\0", 6) == 0) {
             sawExif = true; // only the first EXIF segment counts
             header.orientation = exifOrientation(payload + 6, payloadSize - 6);
+            header.exifOffset = payload - data;
+            header.exifSize = payloadSize;
+        } else if (marker == 0xE2 && payloadSize > 14 && std::memcmp(payload, "ICC_PROFILE\0", 12) == 0) {
+            header.iccChunks.push_back({payload[12], payload[13], payload + 14 - data, payloadSize - 14});
         } else if (isFrameMarker(marker) && !header.hasFrame && payloadSize >= 5) {
             header.height = qFromBigEndian<quint16>(payload + 1);
             header.width = qFromBigEndian<quint16>(payload + 3);

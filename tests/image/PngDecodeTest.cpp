@@ -228,8 +228,9 @@ std::optional<QImage> plainDecode(const QByteArray& png)
     return imageio::decodePlainPng(reinterpret_cast<const uchar*>(png.constData()), png.size(), imageio::pixelLimit());
 }
 
-// Decoding as it was before the plain decoder: Qt's reader, then the frame
-// format of ImageCodec.h (opaque pictures as RGBX8888, others as RGBA8888).
+// Decoding as it was before the plain decoder: Qt's reader, its colours in
+// sRGB (the reader names the file's colour space), then the frame format of
+// ImageCodec.h (opaque pictures as RGBX8888, others as RGBA8888).
 struct QtOutcome {
     QImage read;  // as Qt's reader gives it
     QImage frame; // in the frame format
@@ -253,6 +254,8 @@ QtOutcome throughQt(const QByteArray& bytes)
                                                                            : imageio::ImageError::Corrupt;
         return out;
     }
+    if (out.read.colorSpace().isValid())
+        out.read.convertToColorSpace(QColorSpace::SRgb);
     QImage frame
         = out.read.convertToFormat(out.read.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
     bool opaque = true;

@@ -1,12 +1,15 @@
+#include "app/Limits.h"
 #include "app/RenderRecipe.h"
 #include "platform/image/ImageCodec.h"
 #include "tests/common/TestSupport.h"
 #include "tests/image/CodecFixtures.h"
+#include "tests/image/ExifFixtures.h"
 
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,8 @@ TEST(RenderArguments, CommandLineValuesAreReadAndChecked)
     EXPECT_FALSE(ok.recipe->horizontalFlip);
     EXPECT_EQ(ok.recipe->filter, 9);
     EXPECT_EQ(ok.recipe->quality, 95);
+    EXPECT_FALSE(ok.recipe->keepLocation);
+    EXPECT_TRUE(parseRenderArguments({"in.jpg", "--out", "o.jpg", "--keep-location"}).recipe->keepLocation);
 
     struct Bad {
         QStringList args;
@@ -93,6 +98,20 @@ TEST(RenderArguments, RecipeFileGivesValuesAndTheCommandLineOverridesThem)
         EXPECT_FALSE(bad.recipe) << b.json;
         EXPECT_TRUE(bad.error.contains(b.mentions)) << qPrintable(bad.error);
     }
+}
+
+TEST(PrivacySetting, SavedPicturesKeepTheirLocationOnlyWhenTheSettingsFileSaysSo)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("sunvale"), QStringLiteral("sunvale"));
+    settings.remove(QStringLiteral("privacy/keepLocation"));
+    settings.sync();
+    EXPECT_FALSE(configuredKeepLocation());
+    for (const bool keep : {true, false}) {
+        settings.setValue(QStringLiteral("privacy/keepLocation"), keep);
+        settings.sync();
+        EXPECT_EQ(configuredKeepLocation(), keep);
+    }
+    settings.remove(QStringLiteral("privacy/keepLocation"));
 }
 
 class RenderProgram : public ::testing::Test {
@@ -206,12 +225,19 @@ TEST_F(RenderProgram, AFileFarLargerThanAnyPictureIsRefusedWithOneLine)
 
 TEST_F(RenderProgram, QtsReadersSayNothingOnTheConsole)
 {
-    // PNGs with colour profiles that libpng and Qt warn about but read.
+    // Pictures with colour profiles that libpng and Qt warn about but read.
     const QByteArray png = testsupport::encoded(testsupport::gradientImage(40, 30), "PNG");
     const QByteArray profile = QColorSpace(QColorSpace::SRgb).iccProfile();
+    // And a JPEG whose profile our decoder hands to Qt's colour management.
+    const QByteArray jpeg = imageio::encodeJpeg(testsupport::gradientImage(40, 30), 90);
+    const QByteArray garbledIcc = QByteArray("ICC_PROFILE\0\1\1", 14)
+        + codecfixtures::profileWithWrongIlluminant(QColorSpace(QColorSpace::AdobeRgb).iccProfile());
+    const int length = int(garbledIcc.size()) + 2;
     const QString photos[] = {
         write("illuminant.png", codecfixtures::withIccProfile(png, codecfixtures::profileWithWrongIlluminant(profile))),
         write("garbled.png", codecfixtures::withIccProfile(png, "not a colour profile at all")),
+        write("garbled.jpg", jpeg.left(2) + QByteArray("\xFF\xE2", 2) + char(length >> 8) + char(length & 0xFF)
+                                 + garbledIcc + jpeg.mid(2)),
     };
     for (const QString& photo : photos) {
         const QString out = m_dir.filePath("profiled.jpg");
@@ -243,6 +269,43 @@ TEST_F(RenderProgram, ADamagedPngGivesOurOneLineAndNothingFromTheReaders)
         EXPECT_EQ(run.stderrText,
                   QStringLiteral("sunvale-render: %1: The picture is damaged or incomplete.\n").arg(photo));
         EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+TEST_F(RenderProgram, TheOutputKeepsThePhotosCameraDataAndItsLocationOnlyWhenAsked)
+{
+    // Stored sideways (orientation 6): 300 × 200 as stored, 200 × 300 upright.
+    const QByteArray thumbnail = imageio::encodeJpeg(testsupport::gradientImage(60, 40), 80);
+    const QString photo
+        = write("camera.jpg", exiffixtures::withLibraryExif(imageio::encodeJpeg(testsupport::gradientImage(300, 200), 95),
+                                                            exiffixtures::cameraExif(thumbnail)));
+    for (const bool keepLocation : {false, true}) {
+        const QString out = m_dir.filePath(keepLocation ? "located.jpg" : "lit.jpg");
+        QStringList args = {photo, "--out", out, "--light", "3"};
+        if (keepLocation)
+            args << "--keep-location";
+        const Run run = render(args);
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.stderrText);
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const exiffixtures::ReadBack exif = exiffixtures::readBack(bytes);
+        ASSERT_TRUE(exif.valid);
+        EXPECT_EQ(exif["Exif.Image.Make"], "Fruitco");
+        EXPECT_EQ(exif["Exif.Image.Model"], "Pocket 7");
+        EXPECT_EQ(exif["Exif.Photo.DateTimeOriginal"], "2023:06:01 11:58:42");
+        EXPECT_EQ(exif["Exif.Photo.ExposureTime"], "1/250");
+        EXPECT_EQ(exif["Exif.Photo.LensModel"], "Pocket 7 back camera 4.1mm f/1.8");
+        EXPECT_EQ(exif["Exif.Image.Orientation"], "1");
+        EXPECT_EQ(exif["Exif.Photo.PixelXDimension"], "200");
+        EXPECT_FALSE(exif.hasThumbnail);
+        EXPECT_EQ(exif.hasGroup("Exif.GPSInfo."), keepLocation);
+        if (keepLocation) {
+            EXPECT_EQ(exif["Exif.GPSInfo.GPSLatitude"], "51/1 30/1 2634/100");
+        }
+        const imageio::DecodedImage result = imageio::decodeBytes(bytes);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result.image.size(), QSize(200, 200));
     }
 }
 
