@@ -117,9 +117,8 @@ bool isHandleGreen(QRgb c)
 
 // The text panel (tablet): its text view, light grey, lies below the title
 // bar at (312, 5, 400, 50) and reaches down to above the keyboard's place.
-const QRect kPanelText(312, 55, 400, 350);
-// Its first line, where typed text shows: inside the dashed frame the text
-// view draws round it while it has the focus.
+// Typed text shows on its first line, inside the dashed frame the text view
+// draws round that line while it has the focus.
 const QRect kPanelFirstLine(323, 66, 378, 36);
 
 bool panelOpen(const QImage& shot)
@@ -233,15 +232,17 @@ TEST_F(CaptionE2ETest, AddMoveResizeTurnEditAndDeleteWithMouseAndKeys)
     ASSERT_TRUE(app.start(&why)) << why.toStdString();
     const QImage first = app.waitForScreenshot([](const QImage& s) { return s.size() == QSize(1024, 768); });
     ASSERT_EQ(first.size(), QSize(1024, 768));
-    const QRect window = first.rect();
+    // What the captions and the panel can change: all but the tab bar (where
+    // the tab highlight's slide may leave a strip behind for a while).
+    const QRect window(0, 0, 1024, 718);
 
     // The text tab: its console shows the orange "Add Text" button, and the
     // screen comes to rest (the tab highlight slides over).
     app.click(kTextTab.x(), kTextTab.y());
-    const QImage textMode = app.expectScreens(300, [](const QImage& s, const QImage& later) {
+    const QImage textMode = app.expectScreens(300, [&](const QImage& s, const QImage& later) {
         EXPECT_GT(countIn(s, around(kAddText, 12), isOrange), 100) << "the Add Text button";
         EXPECT_EQ(inkIn(s, kPreview).count, 0) << "no caption yet";
-        EXPECT_LT(meanDifference(s, later, s.rect()), 0.05) << "at rest";
+        EXPECT_LT(meanDifference(s, later, window), 0.05) << "at rest";
     }).second;
 
     // Escape on an open panel: no caption, the screen as before.
