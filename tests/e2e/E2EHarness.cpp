@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QLineF>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QThread>
@@ -144,7 +145,8 @@ App::~App()
     stop();
 }
 
-bool App::start(const QString& device, const QString& home, QString* why, const Environment& extra)
+bool App::start(const QString& device, const QString& home, QString* why, const Environment& extra,
+                const QString& camera)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -162,7 +164,7 @@ bool App::start(const QString& device, const QString& home, QString* why, const 
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(QStringLiteral(SUNVALE_BINARY),
                     {QStringLiteral("--device"), device, QStringLiteral("--scale"), QStringLiteral("1"),
-                     QStringLiteral("--camera"), QStringLiteral("test-pattern")});
+                     QStringLiteral("--camera"), camera});
     if (!m_process.waitForStarted(10000)) {
         *why = QStringLiteral("sunvale did not start");
         return false;
@@ -242,6 +244,14 @@ void App::clickAndSettle(double x, double y, const QRect& watch)
     });
 }
 
+void App::doubleClick(double x, double y)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
+                                    QString::number(qRound(x)), QString::number(qRound(y)),
+                                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                    QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1")});
+}
+
 void App::drag(double x0, double x1, double y)
 {
     auto move = [this, y](double x) {
@@ -255,6 +265,37 @@ void App::drag(double x0, double x1, double y)
         pause(30); // a paced drag, as a hand makes it
     }
     run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+void App::dragAlong(const QList<QPointF>& path)
+{
+    if (path.isEmpty())
+        return;
+    auto move = [this](const QPointF& p) {
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
+                                        QString::number(qRound(p.x())), QString::number(qRound(p.y()))});
+    };
+    move(path.first());
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        const QPointF from = path[i - 1], to = path[i];
+        const int steps = std::max(1, int(std::ceil(QLineF(from, to).length() / 10)));
+        for (int k = 1; k <= steps; ++k) {
+            move(from + (to - from) * k / double(steps));
+            pause(30);
+        }
+    }
+    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+void App::type(const QString& text)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+}
+
+void App::key(const QString& keys)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
 QImage App::screenshot()

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPair>
+#include <QPointF>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -96,11 +97,12 @@ public:
     explicit App(QString shotPrefix);
     ~App();
 
-    // Starts sunvale on `device` with the test-pattern camera, in the private
-    // `home` (its config, cache and data folders are made there) with `extra`
-    // added to the environment, and waits for the first preview frame and the
-    // window. `why` says what went wrong.
-    bool start(const QString& device, const QString& home, QString* why, const Environment& extra = {});
+    // Starts sunvale on `device` with the `camera` choice (as --camera takes
+    // it), in the private `home` (its config, cache and data folders are made
+    // there) with `extra` added to the environment, and waits for the first
+    // preview frame and the window. `why` says what went wrong.
+    bool start(const QString& device, const QString& home, QString* why, const Environment& extra = {},
+               const QString& camera = QStringLiteral("test-pattern"));
     void stop();
     bool running() const;
 
@@ -111,8 +113,17 @@ public:
     // still, clicks, and waits until `watch` differs from before and stands
     // still again. Fails the test when that does not come about in time.
     void clickAndSettle(double x, double y, const QRect& watch);
+    // A double click at (x, y), the two clicks 100 ms apart. It does not wait.
+    void doubleClick(double x, double y);
     // Press at (x0, y), move in steps to (x1, y), release.
     void drag(double x0, double x1, double y);
+    // Press at the first point, move through the others in paced steps of at
+    // most 10 points, release at the last. It does not wait.
+    void dragAlong(const QList<QPointF>& path);
+    // Types `text` into the window that has the keyboard focus, with real key
+    // events; `keys` are xdotool key names ("ctrl+Return", "Escape").
+    void type(const QString& text);
+    void key(const QString& keys);
 
     // With SUNVALE_E2E_SHOTS naming a folder, every screenshot is kept there.
     // A null image when xwd gave nothing readable.
