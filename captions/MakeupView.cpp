@@ -317,6 +317,7 @@ void MakeupView::touchesBegan(const kit::TouchSet& touches)
         return;
     }
     m_tapped = true;
+    m_touchDrag = QPointF();
 }
 
 void MakeupView::touchesMoved(const kit::TouchSet& touches)
@@ -337,6 +338,7 @@ void MakeupView::touchesMoved(const kit::TouchSet& touches)
     case kNothing: {
         const QPointF d = cur - prev;
         setTransform(QTransform::fromTranslate(d.x(), d.y()) * transform());
+        m_touchDrag += d;
         break;
     }
     case kTopHandle:
@@ -500,7 +502,14 @@ void MakeupView::wheelGestureEnded(kit::GestureRecognizer* recognizer)
 void MakeupView::handlePan(kit::GestureRecognizer* recognizer)
 {
     auto* pan = static_cast<kit::PanGestureRecognizer*>(recognizer);
-    const QPointF t = pan->translationInView(this);
+    QPointF t = pan->translationInView(this);
+    // The pan begins once the finger has gone some way, and its first translation
+    // counts all of that way; the touch callbacks have moved the overlay along it
+    // already, so only the rest is applied, and the content stays under the finger.
+    if (recognizer->state() == kit::GestureRecognizer::State::Began) {
+        t -= m_touchDrag;
+        m_touchDrag = QPointF();
+    }
     setTransform(QTransform::fromTranslate(t.x(), t.y()) * transform());
     pan->setTranslation(QPointF(0, 0), this);
 }

@@ -160,6 +160,8 @@ private:
     bool m_active = true;
     QImage m_editImage;
     bool m_tapped = false;
+    // How far the touch callbacks have moved the overlay in this touch sequence.
+    QPointF m_touchDrag;
     MakeupViewDelegate* m_delegate = nullptr;
 
     kit::PinchGestureRecognizer* m_pinch = nullptr;

@@ -459,6 +459,19 @@ TEST(MakeupViewWindow, TheMouseMovesAndTheWheelResizesAndTurnsASelectedOverlay)
     EXPECT_NEAR(overlay->transform().dy(), 0, 1e-9);
     clock.advance(1.0);
 
+    // In small steps too: the content stays under the pointer when the pan takes
+    // over from the touch callbacks, without running ahead by the pan's threshold.
+    mouse(QEvent::MouseButtonPress, QPointF(250, 200), Qt::LeftButton);
+    for (int step = 1; step <= 30; ++step) {
+        clock.advance(0.01);
+        mouse(QEvent::MouseMove, QPointF(250 + step, 200 + step), Qt::LeftButton);
+    }
+    mouse(QEvent::MouseButtonRelease, QPointF(280, 230), Qt::NoButton);
+    EXPECT_NEAR(overlay->transform().dx(), 80, 1e-6);
+    EXPECT_NEAR(overlay->transform().dy(), 30, 1e-6);
+    clock.advance(1.0);
+    overlay->setTransform(QTransform::fromTranslate(50, 0));
+
     // One notch up pinches by 1.1: the content grows about the centre.
     wheel(QPointF(250, 200), 120, Qt::NoModifier);
     expectSize(overlay->cropRect().size(), QSizeF(105.6, 105.6), "wheel");

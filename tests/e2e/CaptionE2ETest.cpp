@@ -271,11 +271,8 @@ TEST_F(CaptionE2ETest, AddMoveResizeTurnEditAndDeleteWithMouseAndKeys)
     }), kPreview);
     ASSERT_GT(added.count, 0);
 
-    // Move: drag the content by (60, 40); the ink follows. The overlay's own
-    // touch handling moves the content until the pan recogniser takes over,
-    // and the recogniser then moves it by its whole translation, so the
-    // caption may run ahead of the pointer by up to the pan's 10-point
-    // hysteresis (measured: one 9-point step).
+    // Move: drag the content by (60, 40); the ink follows the pointer, also
+    // when the pan recogniser takes over from the overlay's own touch handling.
     const QPointF drag(60, 40);
     const QPointF grip = centre + QPointF(-30, -20);
     app.dragAlong({grip, grip + drag});
@@ -283,7 +280,7 @@ TEST_F(CaptionE2ETest, AddMoveResizeTurnEditAndDeleteWithMouseAndKeys)
     const Ink moved = inkIn(app.expectScreen([&](const QImage& s) {
         const Ink ink = inkIn(s, kPreview);
         shift = QPointF(ink.box.topLeft() - added.box.topLeft());
-        EXPECT_LT(QLineF(shift, drag).length(), 12)
+        EXPECT_LT(QLineF(shift, drag).length(), 3)
             << "moved by " << shift.x() << ", " << shift.y() << " for a drag of 60, 40";
         EXPECT_GT(QPointF::dotProduct(shift, drag), QPointF::dotProduct(drag, drag) - 100) << "not short of it";
         EXPECT_EQ(ink.box.size(), added.box.size()) << describe(ink.box).toStdString();
