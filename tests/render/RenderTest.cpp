@@ -82,11 +82,11 @@ TEST(RenderArguments, RecipeFileGivesValuesAndTheCommandLineOverridesThem)
     const Bad bad[] = {
         {"{", "not valid JSON"},
         {"[1, 2]", "JSON object"},
-        {R"({"light": "4"})", "must be a number"},
+        {R"({"light": "4"})", "light: must be a whole number"},
         {R"({"light": 4.5})", "whole number"},
         {R"({"verticalFlip": 1})", "true or false"},
-        {R"({"colour": 1})", "unknown field"},
-        {R"({"captions": [{"text": "hi"}]})", "captions"},
+        {R"({"colour": 1})", "colour: unknown key"},
+        {R"({"previewWidth": 320, "captions": [{"text": "hi"}]})", "captions[0].center: missing"},
     };
     for (const Bad& b : bad) {
         const RecipeResult bad = parseRecipeJson(b.json, dir.path());
