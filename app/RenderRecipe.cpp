@@ -128,8 +128,10 @@ RecipeResult parseRenderArguments(const QStringList& args)
         if (!f.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("Cannot read the recipe \"%1\": %2.").arg(path, f.errorString()));
         RecipeResult parsed = parseRecipeJson(f.readAll(), QFileInfo(path).absolutePath());
-        if (!parsed.recipe)
-            return fail(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), parsed.error));
+        if (!parsed.recipe) {
+            const QString sentence = parsed.error.endsWith(QLatin1Char('.')) ? parsed.error : parsed.error + QLatin1Char('.');
+            return fail(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), sentence));
+        }
         r = *parsed.recipe;
     }
 

@@ -29,9 +29,22 @@ constexpr qsizetype kMostGradientColors = 64;
 
 const QString kColourRule = QStringLiteral("must be a colour written #rrggbbaa");
 
+// A key as a message shows it: on one line, whatever the document holds.
+QString printable(const QString& key)
+{
+    QString out;
+    for (QChar c : key) {
+        if (c.isPrint())
+            out += c;
+        else
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
 QString keyName(const QString& prefix, const QString& key)
 {
-    return prefix.isEmpty() ? key : prefix + QLatin1Char('.') + key;
+    return prefix.isEmpty() ? printable(key) : prefix + QLatin1Char('.') + printable(key);
 }
 
 bool wholeNumber(const QJsonValue& v, double lowest, double highest, int* out)

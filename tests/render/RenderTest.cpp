@@ -189,6 +189,15 @@ TEST_F(RenderProgram, BadInputGivesAMessageAndANonZeroExitAndWritesNothing)
     const Run badLight = render({"x.jpg", "--out", out, "--light", "99"});
     EXPECT_EQ(badLight.exitCode, 2);
     EXPECT_FALSE(QFile::exists(out));
+    // A recipe with a bad caption: one line naming the file and the key.
+    const QString recipe = write("bad.json", R"({"photo": "big.jpg", "previewWidth": 320,
+        "captions": [{"text": "a", "center": [1, 1], "size": [200, 200]}, {"text": "b", "center": [1, 1],
+                      "size": [200, 200], "style": 17}]})");
+    const Run badCaption = render({"--recipe", recipe, "--out", out});
+    EXPECT_EQ(badCaption.exitCode, 2);
+    EXPECT_EQ(badCaption.stderrText,
+              "sunvale-render: bad.json: captions[1].style: must be a whole number from 1 to 16. Try --help.\n");
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST_F(RenderProgram, AFileFarLargerThanAnyPictureIsRefusedWithOneLine)
