@@ -5,8 +5,9 @@
 //   --camera file:PATH|test-pattern|none|camera|device:NAME
 //                                      camera source (default: the setting
 //                                      "camera/source", else the real camera)
-//   PHOTO                              a picture to start editing at once
-// Image files dropped on the window are opened the same way.
+//   PHOTO                              a picture to start editing at once, or
+//                                      a recipe (NAME.json) to edit again
+// Image files and recipes dropped on the window are opened the same way.
 // SUNVALE_REPORT_FIRST_FRAME=1 prints a line when the first preview frame has
 // arrived; SUNVALE_REPORT_FIRST_FRAME=exit prints it and quits.
 #include "app/AppDelegate.h"
@@ -34,7 +35,7 @@ namespace {
 
 const char* const kUsage =
     "usage: sunvale [--device phone|phone-tall|tablet] [--scale 1|2] [--system-version V]\n"
-    "               [--camera file:PATH|test-pattern|none|camera|device:NAME] [PHOTO]\n";
+    "               [--camera file:PATH|test-pattern|none|camera|device:NAME] [PHOTO | RECIPE.json]\n";
 
 int usageError(const QString& message)
 {
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
     mainScreen->acceptKeys(delegate.window());
     if (!photo.isEmpty()) {
         // Once the window is up, as if the photo had been picked.
-        QTimer::singleShot(0, qApp, [mainScreen, photo] { mainScreen->openPhotoFile(photo); });
+        QTimer::singleShot(0, qApp, [mainScreen, photo] { mainScreen->openFile(photo); });
     }
 
     const QByteArray report = qgetenv("SUNVALE_REPORT_FIRST_FRAME");

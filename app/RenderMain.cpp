@@ -1,6 +1,8 @@
-// sunvale-render: composes a photo with a light and a filter, as the app's export does.
+// sunvale-render: composes a photo with a light, a filter and captions, as the app's
+// export does.
 #include "app/Limits.h"
 #include "app/RenderRecipe.h"
+#include "captions/CaptionRecipe.h"
 #include "edit/ImageFilter.h"
 #include "edit/ImageInfo.h"
 #include "edit/ResourceImage.h"
@@ -10,7 +12,7 @@
 #include "platform/storage/Directories.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QImageWriter>
 #include <QFileInfo>
 
@@ -37,12 +39,29 @@ QByteArray encodePng(const QImage& picture)
     return bytes;
 }
 
+// The offscreen platform asks for the runtime folder as it starts and warns,
+// where the session provides none (a bare container, a build machine), that a
+// default is taken: nothing a batch tool's user can act on, so not shown.
+QtMessageHandler gPreviousHandler = nullptr;
+
+void quietPlatformStart(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    gPreviousHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     imageio::installQuietImageReading();
-    QCoreApplication app(argc, argv);
+    // Captions need fonts and the toolkit's views, so this is a GUI application,
+    // on the offscreen platform unless told otherwise: it needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    gPreviousHandler = qInstallMessageHandler(quietPlatformStart);
+    QApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
     if (args.isEmpty()) {
@@ -91,6 +110,8 @@ int main(int argc, char** argv)
     QImage picture = composeLitPhoto(std::move(photo), info);
     if (picture.isNull())
         return failWith(QStringLiteral("The picture could not be composed."), 4);
+    // The captions are made as the app makes them, on a preview of the recipe's width.
+    picture = captions::drawCaptionStates(std::move(picture), r.previewWidth, r.captions);
     const bool png = outputFormat(r.output) == OutputFormat::Png;
     QByteArray encoded = png ? encodePng(picture) : imageio::encodeJpeg(picture, r.quality);
     picture = QImage();

@@ -1,11 +1,7 @@
 #include "app/RenderRecipe.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cmath>
 #include <numbers>
@@ -54,17 +50,6 @@ QString validate(const RenderRecipe& r)
     return {};
 }
 
-QString resolve(const QString& path, const QString& base)
-{
-    // A recipe names files on disk. Qt takes a leading ':' for its built-in
-    // resources, so such a name is kept in the recipe's folder as it stands.
-    if (path.startsWith(QLatin1Char(':')))
-        return (base.isEmpty() ? QStringLiteral(".") : base) + QLatin1Char('/') + path;
-    if (path.isEmpty() || QDir::isAbsolutePath(path) || base.isEmpty())
-        return path;
-    return QDir(base).filePath(path);
-}
-
 template <typename T>
 bool toNumber(const QString& text, T* out)
 {
@@ -84,11 +69,12 @@ QString renderUsage()
 {
     return QStringLiteral(
         "Usage: sunvale-render PHOTO --out OUTPUT.jpg [options]\n"
-        "       sunvale-render --recipe RECIPE.json [options]\n"
+        "       sunvale-render --recipe RECIPE.json [PHOTO] [options]\n"
         "       sunvale-render --demo --out OUTPUT.jpg [options]\n"
         "\n"
         "Lays one of the 50 lights over a photo and applies one of the 21 filters.\n"
         "A photo that is not square is first cut to its centred square.\n"
+        "A recipe written by the app also brings its captions, drawn as the app draws them.\n"
         "\n"
         "Options:\n"
         "  --light N          light image, 1 to 50 (default 1)\n"
@@ -108,74 +94,26 @@ QString renderUsage()
 
 RecipeResult parseRecipeJson(const QByteArray& json, const QString& baseDirectory)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
-    if (err.error != QJsonParseError::NoError)
-        return fail(QStringLiteral("The recipe is not valid JSON: %1.").arg(err.errorString()));
-    if (!doc.isObject())
-        return fail(QStringLiteral("The recipe must be a JSON object."));
-    const QJsonObject o = doc.object();
-
-    static const QStringList known = {"photo", "output", "light", "hue", "opacity", "rotate",
-                                      "horizontalFlip", "verticalFlip", "filter", "quality", "captions"};
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (!known.contains(it.key()))
-            return fail(QStringLiteral("The recipe has an unknown field \"%1\".").arg(it.key()));
-
+    const recipe::ParseResult parsed = recipe::parse(json, baseDirectory);
+    if (!parsed.recipe)
+        return fail(parsed.error);
+    const recipe::Recipe& d = *parsed.recipe;
     RenderRecipe r;
-    auto needNumber = [&](const char* key, auto* out) -> QString {
-        if (!o.contains(QLatin1String(key)))
-            return {};
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (!v.isDouble())
-            return QStringLiteral("The recipe's \"%1\" must be a number.").arg(QLatin1String(key));
-        using T = std::remove_pointer_t<decltype(out)>;
-        if constexpr (std::is_same_v<T, int>) {
-            const double d = v.toDouble();
-            if (d != std::floor(d) || std::abs(d) > 1e9)
-                return QStringLiteral("The recipe's \"%1\" must be a whole number.").arg(QLatin1String(key));
-            *out = int(d);
-        } else {
-            *out = T(v.toDouble());
-        }
-        return {};
-    };
-    auto needBool = [&](const char* key, bool* out) -> QString {
-        if (!o.contains(QLatin1String(key)))
-            return {};
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (!v.isBool())
-            return QStringLiteral("The recipe's \"%1\" must be true or false.").arg(QLatin1String(key));
-        *out = v.toBool();
-        return {};
-    };
-    auto needString = [&](const char* key, QString* out) -> QString {
-        if (!o.contains(QLatin1String(key)))
-            return {};
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (!v.isString())
-            return QStringLiteral("The recipe's \"%1\" must be a text.").arg(QLatin1String(key));
-        *out = resolve(v.toString(), baseDirectory);
-        return {};
-    };
-
-    for (const QString& e : {needString("photo", &r.photo), needString("output", &r.output),
-                             needNumber("light", &r.light), needNumber("hue", &r.hue),
-                             needNumber("opacity", &r.opacity), needNumber("rotate", &r.rotate),
-                             needBool("horizontalFlip", &r.horizontalFlip), needBool("verticalFlip", &r.verticalFlip),
-                             needNumber("filter", &r.filter), needNumber("quality", &r.quality)}) {
-        if (!e.isEmpty())
-            return fail(e);
-    }
-    if (o.contains(QLatin1String("captions"))) {
-        const QJsonValue c = o.value(QLatin1String("captions"));
-        if (!c.isArray())
-            return fail(QStringLiteral("The recipe's \"captions\" must be a list."));
-        if (!c.toArray().isEmpty())
-            return fail(QStringLiteral("This version of sunvale-render cannot draw captions yet."));
-    }
+    r.photo = d.photo;
+    r.output = d.output;
+    r.light = d.edit.light;
+    r.hue = d.edit.hue;
+    r.opacity = d.edit.opacity;
+    r.rotate = d.edit.rotate;
+    r.horizontalFlip = d.edit.horizontalFlip;
+    r.verticalFlip = d.edit.verticalFlip;
+    r.filter = d.edit.filter;
+    if (d.quality)
+        r.quality = *d.quality;
+    r.previewWidth = d.previewWidth;
+    r.captions = d.captions;
     RecipeResult out;
-    out.recipe = r;
+    out.recipe = std::move(r);
     return out;
 }
 
@@ -192,8 +130,10 @@ RecipeResult parseRenderArguments(const QStringList& args)
         if (!f.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("Cannot read the recipe \"%1\": %2.").arg(path, f.errorString()));
         RecipeResult parsed = parseRecipeJson(f.readAll(), QFileInfo(path).absolutePath());
-        if (!parsed.recipe)
-            return parsed;
+        if (!parsed.recipe) {
+            const QString sentence = parsed.error.endsWith(QLatin1Char('.')) ? parsed.error : parsed.error + QLatin1Char('.');
+            return fail(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), sentence));
+        }
         r = *parsed.recipe;
     }
 

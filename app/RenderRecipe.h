@@ -1,18 +1,21 @@
 #pragma once
-// What sunvale-render is asked to make: a photo, the edit values, and where to write
-// the picture. Read from a JSON recipe file and/or the command line; the command line
-// wins where both give a value.
+// What sunvale-render is asked to make: a photo, the edit values, the captions, and
+// where to write the picture. Read from a recipe (see edit/Recipe.h) and/or the
+// command line; the command line wins where both give a value.
 //
 // Recipe file:
-//   { "photo": "beach.jpg", "output": "beach-lit.jpg",
+//   { "version": 1, "photo": "beach.jpg", "output": "beach-lit.jpg",
 //     "light": 12, "hue": 0.7, "opacity": 0.8,
 //     "rotate": 1.5707964, "horizontalFlip": false, "verticalFlip": true,
-//     "filter": 9, "quality": 100, "captions": [] }
+//     "filter": 9, "quality": 100, "previewWidth": 320, "captions": [ ... ] }
 // Relative paths in a recipe are relative to the recipe file's folder.
+#include "edit/Recipe.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 struct RenderRecipe {
     QString photo;          // empty with `demo`
@@ -29,6 +32,9 @@ struct RenderRecipe {
     qint64 maxImagePixels = 0;   // 0: the configured default
     int maxTextureSide = 0;      // 0: the configured default
     bool keepLocation = false;   // the photo's GPS data goes into the output's EXIF
+    // Captions in preview points of a preview previewWidth points wide.
+    qreal previewWidth = 0;
+    std::vector<recipe::CaptionState> captions;
 };
 
 struct RecipeResult {

@@ -1,6 +1,9 @@
 #include "app/ViewController.h"
 
 #include "captions/CaptionManager.h"
+#include "captions/CaptionRecipe.h"
+#include "edit/ImageFilter.h"
+#include "edit/ImageInfo.h"
 #include "edit/PreviewChain.h"
 #include "edit/ScreenStyle.h"
 #include "edit/capture/CaptureFlow.h"
@@ -15,9 +18,15 @@
 #include "platform/kit/controls/Button.h"
 #include "platform/kit/Localization.h"
 #include "platform/kit/controls/Label.h"
+#include "platform/image/ImageCodec.h"
+#include "platform/kit/screens/AlertView.h"
 #include "platform/sharing/Notifications.h"
+#include "platform/storage/Directories.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QPointer>
@@ -85,6 +94,7 @@ ViewController::ViewController()
     m_lightControls = std::make_unique<LightControls>(*m_preview);
     m_capture = std::make_unique<CaptureFlow>(*this, *m_preview, CaptureFlow::Delegates{this, this, this});
     m_captions = std::make_unique<CaptionManager>();
+    m_capture->setRecipeOpener([this](const QString& path) { return openRecipeFile(path); });
 
     kit::NotificationCenter::defaultCenter().addObserver(
         static_cast<QObject*>(this), QString::fromLatin1(sharing::kSendFinishedNotification), nullptr,
@@ -454,6 +464,102 @@ ShareImageResult ViewController::getShareImage() const
     const PreviewView* preview = m_preview->captureView();
     const qreal previewWidth = preview ? preview->frame().width() : PreviewChain::previewFrame(m_uiType).width();
     return ::getShareImage(m_preview->imageInfo(), previewWidth, m_captions->exportCaptions());
+}
+
+// --- Recipes ---------------------------------------------------------------------------------
+
+recipe::Recipe ViewController::recipe() const
+{
+    recipe::Recipe r;
+    const QString cached = ImageInfo::cacheFilePath();
+    r.photo = cached;
+    const QString picked = m_capture->lastPickedPath();
+    if (!picked.isEmpty()) {
+        const std::optional<QSize> pickedSize = imageio::peekSize(picked);
+        if (pickedSize && pickedSize == imageio::peekSize(cached))
+            r.photo = QFileInfo(picked).absoluteFilePath();
+    }
+    const ImageInfo& info = m_preview->imageInfo();
+    r.edit.light = info.light();
+    r.edit.hue = info.hue();
+    r.edit.opacity = info.opacity();
+    r.edit.rotate = info.rotate();
+    r.edit.horizontalFlip = info.horizontalFlip();
+    r.edit.verticalFlip = info.verticalFlip();
+    r.edit.filter = info.filter();
+    const PreviewView* preview = m_preview->captureView();
+    r.previewWidth = preview ? preview->frame().width() : PreviewChain::previewFrame(m_uiType).width();
+    r.captions = captions::describeCaptions(preview);
+    return r;
+}
+
+bool ViewController::writeRecipe(const QString& path, QString* error) const
+{
+    const auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!isEditMode() || !QFile::exists(ImageInfo::cacheFilePath()))
+        return fail(kit::localized("There is no picture to write a recipe for."));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!storage::writeFileAtomically(path, recipe::toJson(recipe(), folder)))
+        return fail(kit::localized("The recipe could not be written to %1.").arg(path));
+    return true;
+}
+
+bool ViewController::openRecipeFile(const QString& path)
+{
+    if (!m_capture->canImport())
+        return false;
+    const auto refuse = [&path](const QString& reason) {
+        kit::AlertView::show(kit::localized("This recipe can't be opened."),
+                             QFileInfo(path).fileName() + QLatin1Char('\n') + reason, kit::localized("OK"));
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
+    // Far more than any recipe needs; a larger file is not one.
+    constexpr qint64 kLargestRecipe = 16 << 20;
+    if (file.size() > kLargestRecipe)
+        return refuse(kit::localized("The file is too large to be a recipe."));
+    const recipe::ParseResult parsed = recipe::parse(file.readAll(), QFileInfo(path).absolutePath());
+    if (!parsed.recipe)
+        return refuse(parsed.error);
+    if (parsed.recipe->photo.isEmpty())
+        return refuse(QStringLiteral("photo: missing"));
+
+    const QString photoPath = parsed.recipe->photo;
+    imageio::DecodedImage decoded = imageio::decodeFile(photoPath);
+    if (!decoded) {
+        m_capture->showPhotoError(photoPath, decoded.message);
+        return false;
+    }
+    // Pictures are edited as squares: a photo that is not one is cut to its
+    // centre, as the renderer does.
+    QImage photo = std::move(decoded.image);
+    if (photo.width() != photo.height())
+        photo = ImageFilter::cropSquare(photo);
+    photo.setDevicePixelRatio(1.0);
+
+    const PreviewView* preview = m_preview->captureView();
+    const qreal previewWidth = preview ? preview->frame().width() : PreviewChain::previewFrame(m_uiType).width();
+    const recipe::Recipe r = recipe::scaledToPreview(*parsed.recipe, previewWidth);
+    m_capture->setLastPickedPath(photoPath);
+    m_capture->chooseImage(photo);
+    if (!m_preview->hasPhoto())
+        return false;
+    m_lightControls->restoreEditState(r.edit);
+    m_captions->replaceCaptions(r.captions);
+    return true;
+}
+
+bool ViewController::openFile(const QString& path)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
+        return openRecipeFile(path);
+    return openPhotoFile(path);
 }
 
 // --- Rotation ------------------------------------------------------------------------------

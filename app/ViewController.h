@@ -13,6 +13,7 @@
 // Views are owned by the view hierarchy (a superview deletes its subviews), so
 // the view pointers are plain pointers into it.
 #include "edit/InterfaceOrientation.h"
+#include "edit/Recipe.h"
 #include "edit/ShareImage.h"
 #include "platform/kit/screens/NavigationController.h"
 #include "platform/kit/screens/PhotoPicker.h"
@@ -78,6 +79,27 @@ public:
     // The picture at the photo's resolution with its captions, as the share hub
     // asks for it; an error for the user when the original photo is gone.
     ShareImageResult getShareImage() const;
+
+    // --- Recipes ------------------------------------------------------------------
+    // The current picture as a recipe: the photo, the edit state and the
+    // captions in preview points. The photo is the file the picture was opened
+    // or picked from when that file is still there and is the picture's own
+    // square (same size as the cached original); otherwise the cached original.
+    recipe::Recipe recipe() const;
+    // Writes recipe() as a JSON document to `path`. False, with a sentence in
+    // `error`, when no photo is being edited or the file cannot be written.
+    bool writeRecipe(const QString& path, QString* error = nullptr) const;
+    // Opens a recipe to edit its picture again: the photo as a pick (cut to its
+    // centred square when it is not one), the edit state with the consoles
+    // following, the captions made anew in place of those on the preview. A
+    // recipe that cannot be read, is of a newer version or holds a bad value is
+    // refused with an alert naming the key at fault, and nothing changes; so
+    // is one whose photo cannot be opened. False when refused or when no photo
+    // can be taken in now.
+    bool openRecipeFile(const QString& path);
+    // What the command line and drops open: a ".json" file as a recipe,
+    // anything else as a photo.
+    bool openFile(const QString& path);
 
     // --- Rotation ------------------------------------------------------------
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;

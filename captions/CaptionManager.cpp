@@ -1,5 +1,6 @@
 #include "captions/CaptionManager.h"
 
+#include "captions/CaptionRecipe.h"
 #include "captions/CaptionView.h"
 #include "captions/FxLable.h"
 #include "edit/ScreenStyle.h"
@@ -190,23 +191,18 @@ kit::View* CaptionManager::hostView()
 
 std::vector<ExportCaption> CaptionManager::exportCaptions() const
 {
-    std::vector<ExportCaption> captions;
+    return captions::exportCaptions(m_preview);
+}
+
+void CaptionManager::replaceCaptions(const std::vector<recipe::CaptionState>& states)
+{
     if (!m_preview)
-        return captions;
+        return;
+    setActiveItem(nullptr);
     for (kit::View* view : m_preview->subviews()) {
-        auto* caption = qobject_cast<CaptionView*>(view);
-        if (!caption)
-            continue; // other views on the preview are not part of the picture
-        ExportCaption c;
-        c.center = caption->center();
-        c.translation = QPointF(caption->transform().dx(), caption->transform().dy());
-        c.rotate = float(caption->rotate());
-        c.labelSize = caption->textView()->frame().size();
-        c.shadowYOffset = caption->getShadowYOffset();
-        c.alpha = caption->textView()->alpha();
-        QPointer<CaptionView> guarded(caption);
-        c.render = [guarded] { return guarded ? guarded->getResult() : QImage(); };
-        captions.push_back(std::move(c));
+        if (auto* caption = qobject_cast<CaptionView*>(view))
+            caption->discard();
     }
-    return captions;
+    for (const recipe::CaptionState& state : states)
+        m_preview->addSubview(captions::makeCaption(state, this));
 }

@@ -11,6 +11,7 @@
 #include "captions/CaptionView.h"
 #include "captions/MakeupView.h"
 #include "captions/TextManager.h"
+#include "edit/Recipe.h"
 #include "edit/ShareImage.h"
 
 #include <QFont>
@@ -62,6 +63,9 @@ public:
 
     // The captions on the preview, back to front, as the export draws them.
     std::vector<ExportCaption> exportCaptions() const;
+    // Removes every caption from the preview and puts captions made from
+    // `states` there instead, back to front, none selected.
+    void replaceCaptions(const std::vector<recipe::CaptionState>& states);
 
     // What the text console is told when the selection changes (set by it).
     void setConsoleHooks(std::function<void()> syncUI, std::function<void()> hideShadowFxForGradient);

@@ -127,7 +127,7 @@ protected:
             if (path.isEmpty() || !m_controller)
                 return QObject::eventFilter(watched, event);
             drop->acceptProposedAction();
-            m_controller->openPhotoFile(path);
+            m_controller->openDroppedFile(path);
             return true;
         }
         default:
@@ -240,6 +240,8 @@ void CaptureFlow::btnTakeClicked(kit::Button* button)
     }
 
     m_capturing = true;
+    // The photo about to come is the camera's, not the file picked last.
+    m_lastPickedPath.clear();
     button->setSelected(true);
     if (!m_tablet) {
         if (m_album)
@@ -508,9 +510,21 @@ void CaptureFlow::presentCropScreen(const QImage& image)
     }
 }
 
+bool CaptureFlow::canImport() const
+{
+    return !m_capturing && !m_importing && !m_popover && !m_screen.presentedController();
+}
+
+bool CaptureFlow::openDroppedFile(const QString& path)
+{
+    if (m_recipeOpener && QFileInfo(path).suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
+        return m_recipeOpener(path);
+    return openPhotoFile(path);
+}
+
 bool CaptureFlow::openPhotoFile(const QString& path)
 {
-    if (path.isEmpty() || m_capturing || m_importing || m_popover || m_screen.presentedController())
+    if (path.isEmpty() || !canImport())
         return false;
     m_importing = true;
     m_lastPickedPath = path;

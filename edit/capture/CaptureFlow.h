@@ -65,8 +65,17 @@ public:
     // or given on the command line. False when it cannot be taken now (a picker or
     // crop screen is already open).
     bool openPhotoFile(const QString& path);
-    // Lets the window take image files dropped on it.
+    // Lets the window take image files dropped on it, and recipes (".json"
+    // files) when a recipe opener is set.
     void acceptPhotoDrops(QWidget* window);
+    // What opens a dropped recipe (the main screen, which knows captions).
+    using RecipeOpener = std::function<bool(const QString& path)>;
+    void setRecipeOpener(RecipeOpener opener) { m_recipeOpener = std::move(opener); }
+    // Opens a dropped file: a recipe through the opener, anything else as a photo.
+    bool openDroppedFile(const QString& path);
+    // Whether a photo can be taken in now: no capture, import, picker or crop
+    // screen under way.
+    bool canImport() const;
     // "This photo can't be opened." with the file's name and, when known, the
     // reason; nothing else changes.
     void showPhotoError(const QString& path, const QString& reason = QString());
@@ -130,4 +139,5 @@ private:
     bool m_importing = false;
     bool m_stillsTurnedInLandscapeLeft = false;
     std::unique_ptr<kit::Popover> m_popover;
+    RecipeOpener m_recipeOpener;
 };

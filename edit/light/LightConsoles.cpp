@@ -479,6 +479,22 @@ void LightConsoles::showOpacity(float sliderValue, bool moveSlider)
     showValue(ui::tags::kOpacityLabel, ui::tags::kOpacitySlider, sliderValue, moveSlider);
 }
 
+void LightConsoles::showEditState()
+{
+    // Consoles or pages not built yet mark the edit state when they are.
+    const ImageInfo& info = m_chain.imageInfo();
+    if (m_lightConsoleView) {
+        if (auto* button = qobject_cast<kit::Button*>(m_lightConsoleView->viewWithTag(kFirstLight + info.light())))
+            markLight(button);
+    }
+    if (m_filterConsoleView) {
+        if (auto* button = qobject_cast<kit::Button*>(m_filterConsoleView->viewWithTag(kFirstFilter + info.filter())))
+            markFilter(button);
+    }
+    showHue(info.hue() * ui::kHueSliderScale, true);
+    showOpacity(info.opacity() * ui::kOpacitySliderScale, true);
+}
+
 void LightConsoles::showValue(int labelTag, int sliderTag, float sliderValue, bool moveSlider)
 {
     // Labels and sliders are found anywhere inside the light console; on phones a

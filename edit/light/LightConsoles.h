@@ -45,6 +45,7 @@ public:
     void markFilter(kit::Button* button) override;
     void showHue(float sliderValue, bool moveSlider) override;
     void showOpacity(float sliderValue, bool moveSlider) override;
+    void showEditState() override;
 
     kit::View* lightConsoleView() const { return m_lightConsoleView; }
     kit::View* filterConsoleView() const { return m_filterConsoleView; }

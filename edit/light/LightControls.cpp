@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <cmath>
+
 namespace {
 
 // The angle is kept as a 32-bit float; each step is done in double precision
@@ -193,4 +195,46 @@ void LightControls::changePhotoFilter(kit::Button* button)
     if (m_chain.photoFilter())
         m_chain.photoFilter()->changeFilter(f);
     m_chain.submitStills();
+}
+
+bool LightControls::restoreEditState(const recipe::EditState& s)
+{
+    const QSizeF previewSize = m_chain.captureView() ? m_chain.captureView()->bounds().size()
+                                                     : PreviewChain::previewFrame(m_chain.uiType()).size();
+    QImage light = ImageFilter::resizeHD(resourceImage(QStringLiteral("Rays%1.jpg").arg(s.light)), previewSize);
+    if (light.isNull())
+        return false;
+    // The preview light oriented the way the export orients its own; the turns
+    // and mirrors above keep the two in step, so either way gives this picture.
+    if (s.verticalFlip)
+        light = ImageFilter::mirrorTopBottom(light);
+    if (s.horizontalFlip)
+        light = ImageFilter::mirrorLeftRight(light);
+    if (s.rotate != 0.0f)
+        light = ImageFilter::turn(light, double(s.rotate));
+    m_chain.setLastLight(std::move(light));
+
+    ImageInfo& info = m_chain.imageInfo();
+    info.setLight(s.light);
+    info.setHue(s.hue);
+    info.setOpacity(s.opacity);
+    info.setRotate(s.rotate);
+    info.setHorizontalFlip(s.horizontalFlip);
+    info.setVerticalFlip(s.verticalFlip);
+    info.setFilter(s.filter);
+    // Every turn swaps portrait and landscape; the mirrors' half turns do not.
+    const long quarters = std::lround(double(s.rotate) / kHalfPi);
+    info.setIsPortrait(quarters % 2 == 0);
+
+    if (m_chain.lightFilter()) {
+        m_chain.lightFilter()->setHue(s.hue);
+        m_chain.lightFilter()->setOpacity(s.opacity);
+    }
+    if (m_chain.photoFilter())
+        m_chain.photoFilter()->changeFilter(s.filter);
+    if (m_consoles)
+        m_consoles->showEditState();
+    ResetLight();
+    m_chain.submitStills();
+    return true;
 }

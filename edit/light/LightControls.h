@@ -2,6 +2,8 @@
 // The operations behind the light and filter consoles. Each one changes the edit
 // state (from which the export rebuilds the picture), the preview chain's working
 // copies and the console controls together, then refreshes the preview.
+#include "edit/Recipe.h"
+
 class PreviewChain;
 
 namespace kit {
@@ -23,6 +25,8 @@ public:
     // Shows a slider value in its label, and on its slider too when `moveSlider`.
     virtual void showHue(float sliderValue, bool moveSlider) = 0;
     virtual void showOpacity(float sliderValue, bool moveSlider) = 0;
+    // Moves the marks, labels and sliders to the edit state as it now is.
+    virtual void showEditState() {}
 };
 
 class LightControls
@@ -49,6 +53,12 @@ public:
     void flipVertical();
     // A filter button of the catalogue (tagged by its filter).
     void changePhotoFilter(kit::Button* button);
+
+    // Puts a whole recorded edit state in place at once (a reopened recipe): the
+    // light turned and mirrored as recorded, its hue and opacity, the filter,
+    // the consoles following. False, with nothing changed, when the light
+    // cannot be loaded.
+    bool restoreEditState(const recipe::EditState& state);
 
 private:
     PreviewChain& m_chain;

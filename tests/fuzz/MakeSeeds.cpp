@@ -283,6 +283,14 @@ int main(int argc, char** argv)
     write("recipe", "unknown-field.json", json("{\"photo\":\"a.jpg\",\"speed\":2}"));
     write("recipe", "fraction.json", json("{\"quality\": 99.5, \"filter\": 1e10}"));
     write("recipe", "captions.json", json("{\"captions\": [{\"text\": \"hi\"}]}"));
+    write("recipe", "with-captions.json",
+          json("{ \"version\": 1, \"photo\": \"p.jpg\", \"previewWidth\": 320, \"captions\": ["
+               " { \"text\": \"Summer\", \"font\": \"GillSans-Light\", \"fontSize\": 36, \"style\": 2,"
+               " \"color\": \"#000000ff\", \"gradient\": { \"colors\": [\"#000000ff\", \"#f7174eff\"],"
+               " \"locations\": [0, 1], \"start\": [0.5, 0], \"end\": [0.5, 1] }, \"opacity\": 1,"
+               " \"center\": [160, 160], \"size\": [200, 200], \"translation\": [20, -10], \"rotation\": 0.3 },"
+               " { \"text\": \"Hi\", \"color\": \"#1ec85aff\", \"opacity\": 0.5, \"center\": [80, 250],"
+               " \"size\": [150, 130] } ] }\n"));
     write("recipe", "broken.json", json("{\"photo\": \"a.jpg\", "));
     write("recipe", "array.json", json("[1, 2, 3]"));
     return 0;

@@ -1,8 +1,11 @@
-// The recipe parser on any bytes: a recipe or an error sentence, never both
-// or neither; and an accepted recipe written back as JSON reads the same.
+// The recipe parser on any bytes: a recipe or an error sentence on one line,
+// never both or neither; the renderer takes exactly what the document reader
+// takes; and an accepted recipe, captions included, written back as JSON reads
+// the same.
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "app/RenderRecipe.h"
+#include "edit/Recipe.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -51,6 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RecipeResult result = parseRecipeJson(json, QStringLiteral("/recipes"));
     fuzz::check(result.recipe.has_value() != !result.error.isEmpty(), "a recipe and an error, or neither");
     fuzz::check(!result.helpRequested, "a recipe file asked for help");
+
+    // The whole document, captions included.
+    const recipe::ParseResult document = recipe::parse(json, QStringLiteral("/recipes"));
+    fuzz::check(document.recipe.has_value() != !document.error.isEmpty(), "a document and an error, or neither");
+    fuzz::check(!document.error.contains(QLatin1Char('\n')) && !document.error.contains(QLatin1Char('\r')),
+                "an error of more than one line");
+    fuzz::check(document.recipe.has_value() == result.recipe.has_value(), "the renderer and the app read differently");
+    if (document.recipe) {
+        fuzz::check(document.recipe->captions.size() == result.recipe->captions.size(), "captions lost on the way");
+        const recipe::ParseResult back = recipe::parse(recipe::toJson(*document.recipe), QString());
+        fuzz::check(back.recipe.has_value(), "a document written back no longer reads");
+        fuzz::check(back.recipe && *back.recipe == *document.recipe, "a document written back reads differently");
+    }
     if (!result.recipe)
         return 0;
     const RenderRecipe& r = *result.recipe;

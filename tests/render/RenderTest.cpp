@@ -87,11 +87,11 @@ TEST(RenderArguments, RecipeFileGivesValuesAndTheCommandLineOverridesThem)
     const Bad bad[] = {
         {"{", "not valid JSON"},
         {"[1, 2]", "JSON object"},
-        {R"({"light": "4"})", "must be a number"},
+        {R"({"light": "4"})", "light: must be a whole number"},
         {R"({"light": 4.5})", "whole number"},
         {R"({"verticalFlip": 1})", "true or false"},
-        {R"({"colour": 1})", "unknown field"},
-        {R"({"captions": [{"text": "hi"}]})", "captions"},
+        {R"({"colour": 1})", "colour: unknown key"},
+        {R"({"previewWidth": 320, "captions": [{"text": "hi"}]})", "captions[0].center: missing"},
     };
     for (const Bad& b : bad) {
         const RecipeResult bad = parseRecipeJson(b.json, dir.path());
@@ -207,6 +207,15 @@ TEST_F(RenderProgram, BadInputGivesAMessageAndANonZeroExitAndWritesNothing)
     EXPECT_TRUE(tooBig.stderrText.contains("too large")) << qPrintable(tooBig.stderrText);
     const Run badLight = render({"x.jpg", "--out", out, "--light", "99"});
     EXPECT_EQ(badLight.exitCode, 2);
+    EXPECT_FALSE(QFile::exists(out));
+    // A recipe with a bad caption: one line naming the file and the key.
+    const QString recipe = write("bad.json", R"({"photo": "big.jpg", "previewWidth": 320,
+        "captions": [{"text": "a", "center": [1, 1], "size": [200, 200]}, {"text": "b", "center": [1, 1],
+                      "size": [200, 200], "style": 17}]})");
+    const Run badCaption = render({"--recipe", recipe, "--out", out});
+    EXPECT_EQ(badCaption.exitCode, 2);
+    EXPECT_EQ(badCaption.stderrText,
+              "sunvale-render: bad.json: captions[1].style: must be a whole number from 1 to 16. Try --help.\n");
     EXPECT_FALSE(QFile::exists(out));
 }
 
