@@ -6,6 +6,7 @@
 #include "edit/capture/CropController.h"
 #include "edit/ImageFilter.h"
 #include "platform/image/ImageCodec.h"
+#include "platform/image/Metadata.h"
 #include "platform/kit/Device.h"
 #include "platform/kit/Localization.h"
 #include "platform/kit/RunLoop.h"
@@ -443,6 +444,8 @@ void CaptureFlow::turnToEditMode()
         return;
     m_chain.showPhoto(m_lastImage);
     m_lastImage = QImage();
+    // The original's camera data, for the saved picture; a camera still has none.
+    m_chain.imageInfo().setExif(m_lastPickedPath.isEmpty() ? QByteArray() : imageio::readExifBlock(m_lastPickedPath));
 
     if (fetchAdHook()) {
         kit::ScreenController* host = &m_screen;

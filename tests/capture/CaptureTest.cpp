@@ -638,3 +638,32 @@ TEST_F(CaptureFixture, TabletOpensAFileFromTheCommandLineInThePopoverWhenNotSqua
     EXPECT_TRUE(controller->isEditMode());
     EXPECT_TRUE(near(centreOf(cached()), QColor(250, 200, 10)));
 }
+
+TEST_F(CaptureFixture, AnOpenedPhotosCameraDataStaysWithTheEditStateAndAStillHasNone)
+{
+    makeScreen("phone");
+    // A JPEG with an EXIF block (just its orientation: normal).
+    QByteArray jpeg = imageio::encodeJpeg(solid(300, 300, QColor(10, 120, 200)), 90);
+    const char tiff[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2a, 0, 8, 0, 0, 0, 1, 0,
+                         0x12, 0x01, 3, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    QByteArray app1("\xff\xe1", 2);
+    const int length = int(sizeof(tiff)) + 2;
+    app1.append(char(length >> 8)).append(char(length & 0xff)).append(tiff, sizeof(tiff));
+    jpeg.insert(2, app1);
+    const QString path = library->filePath(QStringLiteral("tagged.jpg"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(jpeg);
+    }
+    ASSERT_TRUE(controller->openPhotoFile(path));
+    clock.advance(0.011);
+    settle();
+    ASSERT_TRUE(controller->isEditMode());
+    EXPECT_FALSE(controller->preview().imageInfo().exif().isEmpty());
+
+    album()->sendActions(kit::TouchUpInside); // back to capture mode
+    takePhoto(solid(480, 640, QColor(200, 30, 30)));
+    ASSERT_TRUE(controller->isEditMode());
+    EXPECT_TRUE(controller->preview().imageInfo().exif().isEmpty());
+}
