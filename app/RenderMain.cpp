@@ -99,13 +99,7 @@ int main(int argc, char** argv)
         photo = ImageFilter::cropSquare(photo);
 
     ImageInfo info;
-    info.setLight(r.light);
-    info.setHue(r.hue);
-    info.setOpacity(r.opacity);
-    info.setRotate(r.rotate);
-    info.setHorizontalFlip(r.horizontalFlip);
-    info.setVerticalFlip(r.verticalFlip);
-    info.setFilter(r.filter);
+    recipe::applyEditState(r.editState(), info);
 
     QImage picture = composeLitPhoto(std::move(photo), info);
     if (picture.isNull())

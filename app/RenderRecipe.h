@@ -35,6 +35,11 @@ struct RenderRecipe {
     // Captions in preview points of a preview previewWidth points wide.
     qreal previewWidth = 0;
     std::vector<recipe::CaptionState> captions;
+
+    recipe::EditState editState() const
+    {
+        return {light, hue, opacity, rotate, horizontalFlip, verticalFlip, filter};
+    }
 };
 
 struct RecipeResult {

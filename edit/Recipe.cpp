@@ -478,3 +478,17 @@ Recipe scaledToPreview(Recipe r, qreal previewWidth)
 }
 
 } // namespace recipe
+
+void recipe::applyEditState(const EditState& s, ImageInfo& info)
+{
+    info.setLight(s.light);
+    info.setHue(s.hue);
+    info.setOpacity(s.opacity);
+    info.setRotate(s.rotate);
+    info.setHorizontalFlip(s.horizontalFlip);
+    info.setVerticalFlip(s.verticalFlip);
+    info.setFilter(s.filter);
+    // Every quarter turn swaps portrait and landscape; the mirrors' half turns do not.
+    const long quarters = std::lround(double(s.rotate) / (std::numbers::pi / 2));
+    info.setIsPortrait(quarters % 2 == 0);
+}

@@ -28,6 +28,8 @@
 // "output" and "quality" are read for sunvale-render and ignored by the app.
 //
 // Relative paths are relative to the recipe's folder.
+#include "edit/ImageInfo.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QList>
@@ -54,6 +56,10 @@ struct EditState {
     int filter = 0;
     bool operator==(const EditState&) const = default;
 };
+
+// Sets the edit state's light and filter choices (and, from the turn, whether
+// the light stands upright) in `info`; the photo is left as it is.
+void applyEditState(const EditState& state, ImageInfo& info);
 
 struct CaptionState {
     QString text;

@@ -214,17 +214,7 @@ bool LightControls::restoreEditState(const recipe::EditState& s)
         light = ImageFilter::turn(light, double(s.rotate));
     m_chain.setLastLight(std::move(light));
 
-    ImageInfo& info = m_chain.imageInfo();
-    info.setLight(s.light);
-    info.setHue(s.hue);
-    info.setOpacity(s.opacity);
-    info.setRotate(s.rotate);
-    info.setHorizontalFlip(s.horizontalFlip);
-    info.setVerticalFlip(s.verticalFlip);
-    info.setFilter(s.filter);
-    // Every turn swaps portrait and landscape; the mirrors' half turns do not.
-    const long quarters = std::lround(double(s.rotate) / kHalfPi);
-    info.setIsPortrait(quarters % 2 == 0);
+    recipe::applyEditState(s, m_chain.imageInfo());
 
     if (m_chain.lightFilter()) {
         m_chain.lightFilter()->setHue(s.hue);
