@@ -46,7 +46,8 @@ QStringList paragraphsOf(const QString& text)
 // left-to-right letter, digit, punctuation or space of a script without
 // shaping, outside the surrogate range, with no combining marks, and present
 // in the font itself.
-bool isSimpleText(const QString& text, const QRawFont& raw)
+// The characters' part of isSimpleText, which does not depend on the font.
+bool hasSimpleCharacters(const QString& text)
 {
     for (QChar c : text) {
         const ushort u = c.unicode();
@@ -70,6 +71,21 @@ bool isSimpleText(const QString& text, const QRawFont& raw)
             d == QChar::DirRLI || d == QChar::DirAN)
             return false;
     }
+    return true;
+}
+
+bool isSimpleText(const QString& text, const QRawFont& raw)
+{
+    // A fit measures the same text at one size after another: the answer for
+    // its characters is kept for the last text asked about.
+    static QString lastText;
+    static bool lastSimple = false;
+    if (lastText.isNull() || text != lastText) {
+        lastSimple = hasSimpleCharacters(text);
+        lastText = text;
+    }
+    if (!lastSimple)
+        return false;
     if (!raw.isValid())
         return false;
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
@@ -126,6 +142,30 @@ struct Limit
     }
 };
 
+// The line break opportunities of a paragraph (ending with its end), kept for
+// the last paragraphs asked about: a fit lays out the same text at one size
+// after another, and the opportunities do not depend on the size.
+const std::vector<int>& lineBreaksOf(const QString& para)
+{
+    static std::list<std::pair<QString, std::vector<int>>> cache;
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->first == para) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front().second;
+        }
+    }
+    std::vector<int> breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, para);
+    for (int b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+        breaks.push_back(b);
+    if (breaks.empty() || breaks.back() != para.size())
+        breaks.push_back(int(para.size()));
+    cache.emplace_front(para, std::move(breaks));
+    if (cache.size() > 16)
+        cache.pop_back();
+    return cache.front().second;
+}
+
 // The quick engine: glyphs from the font's character map, kerned advances,
 // line breaks at the Unicode line break opportunities and inside a word that
 // is wider than the line. Stops early once `limit` is reached (the layout is
@@ -148,12 +188,7 @@ void layoutSimple(Layout& layout, const QStringList& paragraphs, qreal width, Li
         } else {
             // Break opportunities: a segment runs from one to the next and ends
             // with the spaces that hang at a line's end.
-            std::vector<int> breaks;
-            QTextBoundaryFinder finder(QTextBoundaryFinder::Line, para);
-            for (int b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
-                breaks.push_back(b);
-            if (breaks.empty() || breaks.back() != para.size())
-                breaks.push_back(int(para.size()));
+            const std::vector<int>& breaks = lineBreaksOf(para);
             int lineStart = 0;
             qreal lineAdvance = 0; // all of the line so far, spaces included
             qreal lineInk = 0;     // without its trailing spaces
