@@ -135,7 +135,9 @@ void CaptionView::setTextFont_7()
     const WholeWords words(text, attrs.font, W);
     auto fitsAt = [&](qreal s) {
         attrs.font = captions::fontWithSize(attrs.font, s);
-        const QSizeF m = captions::measureText(text, attrs, W);
+        // Only whether it fits matters: a size far too large stops measuring
+        // within the first lines that overflow the box.
+        const QSizeF m = captions::measureTextUpTo(text, attrs, W, QSizeF(W, H));
         return m.height() < H && m.width() < W && words.allows(s);
     };
     if (fitsAt(size)) {
@@ -166,7 +168,7 @@ void CaptionView::setTextFont()
     const QFont base = m_textView->font();
     const WholeWords words(text, base, W);
     auto fitsAt = [&](qreal s) {
-        const QSizeF m = captions::measureTextV6(text, captions::fontWithSize(base, s), W);
+        const QSizeF m = captions::measureTextV6UpTo(text, captions::fontWithSize(base, s), W, QSizeF(W, H));
         return m.height() < H && m.width() < W && words.allows(s);
     };
     if (fitsAt(size)) {

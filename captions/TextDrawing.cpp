@@ -46,7 +46,8 @@ QStringList paragraphsOf(const QString& text)
 // left-to-right letter, digit, punctuation or space of a script without
 // shaping, outside the surrogate range, with no combining marks, and present
 // in the font itself.
-bool isSimpleText(const QString& text, const QRawFont& raw)
+// The characters' part of isSimpleText, which does not depend on the font.
+bool hasSimpleCharacters(const QString& text)
 {
     for (QChar c : text) {
         const ushort u = c.unicode();
@@ -70,6 +71,21 @@ bool isSimpleText(const QString& text, const QRawFont& raw)
             d == QChar::DirRLI || d == QChar::DirAN)
             return false;
     }
+    return true;
+}
+
+bool isSimpleText(const QString& text, const QRawFont& raw)
+{
+    // A fit measures the same text at one size after another: the answer for
+    // its characters is kept for the last text asked about.
+    static QString lastText;
+    static bool lastSimple = false;
+    if (lastText.isNull() || text != lastText) {
+        lastSimple = hasSimpleCharacters(text);
+        lastText = text;
+    }
+    if (!lastSimple)
+        return false;
     if (!raw.isValid())
         return false;
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
@@ -109,10 +125,52 @@ struct Layout
     std::vector<QGlyphRun> bitmapRuns;
 };
 
+// Where laying out may stop: once the lines so far are at least `limit` high
+// or wide, more lines cannot make the text fit into less.
+struct Limit
+{
+    QSizeF limit{qInf(), qInf()};
+    qreal height = 0; // of the lines so far
+    qreal width = 0;  // of the widest line so far
+    bool reached = false;
+    bool add(const Line& line)
+    {
+        height += line.height;
+        width = std::max(width, line.width);
+        reached = reached || height >= limit.height() || width >= limit.width();
+        return reached;
+    }
+};
+
+// The line break opportunities of a paragraph (ending with its end), kept for
+// the last paragraphs asked about: a fit lays out the same text at one size
+// after another, and the opportunities do not depend on the size.
+const std::vector<int>& lineBreaksOf(const QString& para)
+{
+    static std::list<std::pair<QString, std::vector<int>>> cache;
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->first == para) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front().second;
+        }
+    }
+    std::vector<int> breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, para);
+    for (int b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+        breaks.push_back(b);
+    if (breaks.empty() || breaks.back() != para.size())
+        breaks.push_back(int(para.size()));
+    cache.emplace_front(para, std::move(breaks));
+    if (cache.size() > 16)
+        cache.pop_back();
+    return cache.front().second;
+}
+
 // The quick engine: glyphs from the font's character map, kerned advances,
 // line breaks at the Unicode line break opportunities and inside a word that
-// is wider than the line.
-void layoutSimple(Layout& layout, const QStringList& paragraphs, qreal width)
+// is wider than the line. Stops early once `limit` is reached (the layout is
+// then incomplete).
+void layoutSimple(Layout& layout, const QStringList& paragraphs, qreal width, Limit& limit)
 {
     const qreal ascent = layout.raw.ascent();
     const qreal lineHeight = ascent + layout.raw.descent() + std::max<qreal>(0, layout.raw.leading());
@@ -122,18 +180,15 @@ void layoutSimple(Layout& layout, const QStringList& paragraphs, qreal width)
         QList<QPointF> advances = layout.raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
         auto addLine = [&](int start, int end, qreal w) {
             layout.lines.push_back({p, start, end - start, w, ascent, lineHeight});
+            return limit.add(layout.lines.back());
         };
         if (para.isEmpty()) {
-            addLine(0, 0, 0);
+            if (addLine(0, 0, 0))
+                return;
         } else {
             // Break opportunities: a segment runs from one to the next and ends
             // with the spaces that hang at a line's end.
-            std::vector<int> breaks;
-            QTextBoundaryFinder finder(QTextBoundaryFinder::Line, para);
-            for (int b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
-                breaks.push_back(b);
-            if (breaks.empty() || breaks.back() != para.size())
-                breaks.push_back(int(para.size()));
+            const std::vector<int>& breaks = lineBreaksOf(para);
             int lineStart = 0;
             qreal lineAdvance = 0; // all of the line so far, spaces included
             qreal lineInk = 0;     // without its trailing spaces
@@ -149,7 +204,8 @@ void layoutSimple(Layout& layout, const QStringList& paragraphs, qreal width)
                 for (int i = contentEnd; i < b; ++i)
                     total += advances[i].x();
                 if (lineStart < segStart && lineAdvance + content > width) {
-                    addLine(lineStart, segStart, lineInk);
+                    if (addLine(lineStart, segStart, lineInk))
+                        return;
                     lineStart = segStart;
                     lineAdvance = 0;
                     lineInk = 0;
@@ -162,7 +218,8 @@ void layoutSimple(Layout& layout, const QStringList& paragraphs, qreal width)
                     for (int i = segStart; i < contentEnd; ++i) {
                         const qreal a = advances[i].x();
                         if (i > start && x + a > width) {
-                            addLine(start, i, x);
+                            if (addLine(start, i, x))
+                                return;
                             start = i;
                             x = 0;
                         }
@@ -180,7 +237,8 @@ void layoutSimple(Layout& layout, const QStringList& paragraphs, qreal width)
                 }
                 segStart = b;
             }
-            addLine(lineStart, int(para.size()), lineInk);
+            if (addLine(lineStart, int(para.size()), lineInk))
+                return;
         }
         layout.glyphs.push_back(std::move(glyphs));
         layout.advances.push_back(std::move(advances));
@@ -188,8 +246,10 @@ void layoutSimple(Layout& layout, const QStringList& paragraphs, qreal width)
 }
 
 // The shaping engine: QTextLayout, for scripts that need shaping, right-to-left
-// text, combining marks, and characters the font lacks.
-void layoutShaped(Layout& layout, const QStringList& paragraphs, const QFont& font, qreal width)
+// text, combining marks, and characters the font lacks. Stops early once
+// `limit` is reached (the layout is then incomplete); QTextLayout shapes the
+// text as its lines take it, so the rest is not shaped at all.
+void layoutShaped(Layout& layout, const QStringList& paragraphs, const QFont& font, qreal width, Limit& limit)
 {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -208,8 +268,12 @@ void layoutShaped(Layout& layout, const QStringList& paragraphs, const QFont& fo
             layout.lines.push_back({p, line.textStart(), line.textLength(), line.naturalTextWidth(), line.ascent(),
                                     line.height()});
             y += line.height();
+            if (limit.add(layout.lines.back()))
+                break;
         }
         tl->endLayout();
+        if (limit.reached)
+            return;
         layout.shaped.push_back(std::move(tl));
     }
 }
@@ -319,7 +383,11 @@ QRawFont rawFontFor(const QFont& font)
     return raw;
 }
 
-std::shared_ptr<Layout> layoutFor(const QString& text, const QFont& font, qreal maxWidth)
+// The layout of the text within maxWidth, from the cache or made and cached.
+// With a limit, laying out stops once the lines are at least that high or
+// wide: then the result is null and `reached` holds the size of the lines so
+// far; such a partial layout is not cached.
+std::shared_ptr<Layout> layoutFor(const QString& text, const QFont& font, qreal maxWidth, Limit* limit = nullptr)
 {
     const qreal width = layoutWidth(maxWidth);
     CacheKey key{text, font.key(), qint64(std::llround(width * 64))};
@@ -330,6 +398,8 @@ std::shared_ptr<Layout> layoutFor(const QString& text, const QFont& font, qreal 
             return cache.front().second;
         }
     }
+    Limit unlimited;
+    Limit& bound = limit ? *limit : unlimited;
     auto layout = std::make_shared<Layout>();
     layout->width = width;
     if (!text.isEmpty()) {
@@ -337,9 +407,11 @@ std::shared_ptr<Layout> layoutFor(const QString& text, const QFont& font, qreal 
         layout->raw = rawFontFor(font);
         layout->simple = isSimpleText(text, layout->raw);
         if (layout->simple)
-            layoutSimple(*layout, paragraphs, width);
+            layoutSimple(*layout, paragraphs, width, bound);
         else
-            layoutShaped(*layout, paragraphs, font, width);
+            layoutShaped(*layout, paragraphs, font, width, bound);
+        if (bound.reached)
+            return nullptr;
         qreal w = 0;
         qreal h = 0;
         for (const Line& line : layout->lines) {
@@ -352,6 +424,15 @@ std::shared_ptr<Layout> layoutFor(const QString& text, const QFont& font, qreal 
     if (cache.size() > kCacheSize)
         cache.pop_back();
     return layout;
+}
+
+// The size of the text, or of its lines up to where they reach limit.
+QSizeF sizeUpTo(const QString& text, const QFont& font, qreal maxWidth, const QSizeF& limit)
+{
+    Limit bound;
+    bound.limit = limit;
+    const std::shared_ptr<Layout> layout = layoutFor(text, font, maxWidth, &bound);
+    return layout ? layout->size : QSizeF(bound.width, bound.height);
 }
 
 // --- Rendering ----------------------------------------------------------------------
@@ -542,11 +623,30 @@ void drawText(QPainter* painter, const QString& text, const QRectF& rect, const 
     paintInk(painter, ink);
 }
 
+QSizeF measureTextUpTo(const QString& text, const TextAttributes& attributes, qreal maxWidth, const QSizeF& limit)
+{
+    if (text.isEmpty())
+        return QSizeF(0, 0);
+    return sizeUpTo(text, attributes.font, maxWidth, limit);
+}
+
+// The older size call rounds each side up, so its value comes to at least a
+// limit once the unrounded one exceeds the limit less one rounding step.
 QSizeF measureTextV6(const QString& text, const QFont& font, qreal maxWidth)
 {
     if (text.isEmpty())
         return QSizeF(0, 0);
     const QSizeF size = layoutFor(text, font, maxWidth)->size;
+    return QSizeF(std::ceil(size.width() - 1e-9), std::ceil(size.height() - 1e-9));
+}
+
+QSizeF measureTextV6UpTo(const QString& text, const QFont& font, qreal maxWidth, const QSizeF& limit)
+{
+    if (text.isEmpty())
+        return QSizeF(0, 0);
+    // ceil(x - 1e-9) >= L for every x >= L + 1e-9: the rounded size of lines
+    // that reach this is at least the limit, as the whole text's would be.
+    const QSizeF size = sizeUpTo(text, font, maxWidth, QSizeF(limit.width() + 1e-9, limit.height() + 1e-9));
     return QSizeF(std::ceil(size.width() - 1e-9), std::ceil(size.height() - 1e-9));
 }
 

@@ -91,6 +91,13 @@ QFont fontWithSize(const QFont& font, qreal size);
 // the widest line and the sum of the line heights, each with the font's
 // leading. Only the font of the attributes matters. Empty text: (0, 0).
 QSizeF measureText(const QString& text, const TextAttributes& attributes, qreal maxWidth);
+// measureText for a question of fitting: as long as the text stays lower and
+// narrower than limit, its size (and its layout is cached); otherwise a size
+// at least as high or as wide as limit, found without laying out the lines
+// that follow (a long text at a size far too large takes a few lines, not all
+// of them). Either way, whether the result is below limit on both sides is
+// what measureText would say.
+QSizeF measureTextUpTo(const QString& text, const TextAttributes& attributes, qreal maxWidth, const QSizeF& limit);
 // Draws the text into rect (from its top, lines centred in its width) with the
 // attributes' colours and effects. Nothing is clipped to rect.
 void drawText(QPainter* painter, const QString& text, const QRectF& rect, const TextAttributes& attributes);
@@ -98,6 +105,8 @@ void drawText(QPainter* painter, const QString& text, const QRectF& rect, const 
 // Older path. The size of the text in the font within maxWidth with word
 // wrapping, each side rounded up to whole points as the older size call does.
 QSizeF measureTextV6(const QString& text, const QFont& font, qreal maxWidth);
+// measureTextV6 for a question of fitting, as measureTextUpTo is for measureText.
+QSizeF measureTextV6UpTo(const QString& text, const QFont& font, qreal maxWidth, const QSizeF& limit);
 // Draws the text into rect as measureTextV6 lays it out, with the context's
 // text mode, colours, line width and shadow.
 void drawTextV6(QPainter* painter, const QString& text, const QRectF& rect, const QFont& font,

@@ -134,6 +134,57 @@ TEST_F(CaptionViewTest, TextThatCannotFitStopsAtTheSmallestSize)
     }
 }
 
+// The fit measures up to the box only: that must answer "fits" exactly when a
+// full measure does, on both paths, for text laid out glyph by glyph and for
+// shaped text, with limits just under, at and just over the full size.
+TEST_F(CaptionViewTest, MeasuringUpToTheBoxAnswersAsAFullMeasureDoes)
+{
+    const QString texts[] = {
+        QStringLiteral("Summer light over the harbour at dusk"),
+        QString(QStringLiteral("lorem ipsum ")).repeated(60) + QStringLiteral("\nand a second paragraph"),
+        QString(QStringLiteral("cafe\u0301 ")).repeated(40),                       // combining marks
+        QString::fromUtf8("שלום עולם אור של ערב מעל הים ").repeated(8),           // right to left
+        QString(120, QLatin1Char('W')),                                            // one word, broken
+    };
+    QFont font(QStringLiteral("Helvetica"));
+    for (const QString& text : texts) {
+        for (int size : {9, 24, 57}) {
+            font.setPixelSize(size);
+            TextAttributes attrs;
+            attrs.font = font;
+            for (qreal width : {60.0, 200.4}) {
+                captions::clearTextLayoutCache();
+                const QSizeF full = captions::measureText(text, attrs, width);
+                const QSizeF fullV6 = captions::measureTextV6(text, font, width);
+                // Limits at and just past the first line breaks, too.
+                const qreal line = captions::measureText(QStringLiteral("M"), attrs, width).height();
+                for (qreal h : {full.height() - 0.5, full.height(), full.height() + 0.5, fullV6.height(),
+                                full.height() / 3, line, 2 * line, 2 * line + 0.5}) {
+                    for (qreal w : {width, full.width(), full.width() + 0.25}) {
+                        SCOPED_TRACE(testing::Message() << text.left(12).toStdString() << " size " << size
+                                                        << " width " << width << " limit " << w << " x " << h);
+                        const QSizeF limit(w, h);
+                        captions::clearTextLayoutCache(); // measured afresh, not from the cache
+                        const QSizeF upTo = captions::measureTextUpTo(text, attrs, width, limit);
+                        const bool fits = full.width() < w && full.height() < h;
+                        EXPECT_EQ(upTo.width() < w && upTo.height() < h, fits);
+                        if (fits) {
+                            EXPECT_EQ(upTo, full);
+                        }
+                        captions::clearTextLayoutCache();
+                        const QSizeF upToV6 = captions::measureTextV6UpTo(text, font, width, limit);
+                        const bool fitsV6 = fullV6.width() < w && fullV6.height() < h;
+                        EXPECT_EQ(upToV6.width() < w && upToV6.height() < h, fitsV6);
+                        if (fitsV6) {
+                            EXPECT_EQ(upToV6, fullV6);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CaptionViewTest, EmptyTextLeavesTheFitAsItWas)
 {
     auto view = caption(QStringLiteral("Summer"));
