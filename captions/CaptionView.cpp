@@ -76,6 +76,25 @@ private:
     bool m_applies = false;
 };
 
+// The search both fitting variants share: from `size`, up one point at a time
+// while the next size still fits (the last that fitted), or down until one fits,
+// never below the smallest size.
+template <typename Fits>
+qreal fittedSize(qreal size, const Fits& fitsAt)
+{
+    if (fitsAt(size)) {
+        do
+            size += 1;
+        while (fitsAt(size));
+        size -= 1;
+    } else {
+        do
+            size -= 1;
+        while (size > CaptionView::kSmallestFontSize && !fitsAt(size));
+    }
+    return std::max(size, CaptionView::kSmallestFontSize);
+}
+
 } // namespace
 
 CaptionView::CaptionView(const QRectF& frame) : MakeupView(frame)
@@ -140,17 +159,7 @@ void CaptionView::setTextFont_7()
         const QSizeF m = captions::measureTextUpTo(text, attrs, W, QSizeF(W, H));
         return m.height() < H && m.width() < W && words.allows(s);
     };
-    if (fitsAt(size)) {
-        do
-            size += 1;
-        while (fitsAt(size));
-        size -= 1;
-    } else {
-        do
-            size -= 1;
-        while (size > kSmallestFontSize && !fitsAt(size));
-    }
-    size = std::max(size, kSmallestFontSize);
+    size = fittedSize(size, fitsAt);
     m_textView->setFont(captions::fontWithSize(m_textView->font(), size));
     adjustForShadow(captions::measureText(text, m_textView->attrbs(), W));
 }
@@ -171,17 +180,7 @@ void CaptionView::setTextFont()
         const QSizeF m = captions::measureTextV6UpTo(text, captions::fontWithSize(base, s), W, QSizeF(W, H));
         return m.height() < H && m.width() < W && words.allows(s);
     };
-    if (fitsAt(size)) {
-        do
-            size += 1;
-        while (fitsAt(size));
-        size -= 1;
-    } else {
-        do
-            size -= 1;
-        while (size > kSmallestFontSize && !fitsAt(size));
-    }
-    size = std::max(size, kSmallestFontSize);
+    size = fittedSize(size, fitsAt);
     const QFont fitted = captions::fontWithSize(base, size);
     m_textView->setFont(fitted);
     adjustForShadow(captions::measureTextV6(text, fitted, W));
