@@ -13,12 +13,14 @@
 #include <QSet>
 
 #include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -65,6 +67,7 @@ QHash<QString, std::optional<Face>>& resolvedFaces()
 struct UserFont {
     int qtId = -1;
     Face face;
+    QString path;
 };
 QHash<QString, UserFont>& userFonts()
 {
@@ -72,14 +75,7 @@ QHash<QString, UserFont>& userFonts()
     return fonts;
 }
 
-// Font files already handed to fontconfig in this run, with the size and time
-// they had then. fontconfig cannot drop one application font, so an unchanged
-// file is not added a second time.
-QHash<QString, QPair<qint64, qint64>>& fontconfigFiles()
-{
-    static QHash<QString, QPair<qint64, qint64>> files;
-    return files;
-}
+void syncFontconfig(const QHash<QString, QByteArray>& loaded = {});
 
 FcConfig* config()
 {
@@ -183,6 +179,7 @@ std::optional<Face> resolve(const QString& name)
     if (cached != cache.constEnd())
         return *cached;
 
+    syncFontconfig();
     std::optional<Face> face;
     const auto user = userFonts().constFind(name);
     if (user != userFonts().constEnd())
@@ -237,8 +234,9 @@ std::optional<QPair<QString, QString>> readFace(const QByteArray& data)
     return qMakePair(name, style);
 }
 
-// Every regular file below `root`, folders depth first, entries by name. Links
-// are followed; a folder reached a second time (a link loop) is not entered again.
+// Every regular file below `folder`, folders depth first, entries by name.
+// Links are followed; a folder reached a second time (a link loop) is not
+// entered again. Pipes and devices are left out, as reading them could block.
 void collectFiles(const QString& folder, int depth, QSet<QPair<quint64, quint64>>& visited, QStringList& files)
 {
     struct stat st {};
@@ -253,9 +251,12 @@ void collectFiles(const QString& folder, int depth, QSet<QPair<quint64, quint64>
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        if (entry.isDir())
+        struct stat target {};
+        if (::stat(QFile::encodeName(entry.filePath()).constData(), &target) != 0)
+            continue; // a dangling link
+        if (S_ISDIR(target.st_mode))
             collectFiles(entry.filePath(), depth + 1, visited, files);
-        else if (entry.isFile())
+        else if (S_ISREG(target.st_mode))
             files.append(entry.filePath());
     }
 }
@@ -267,19 +268,54 @@ bool isFontFile(const QString& path)
            suffix.compare(QLatin1String("otf"), Qt::CaseInsensitive) == 0;
 }
 
-// Hands `path` to fontconfig's application fonts unless this run gave it the
-// same file already.
-void addToFontconfig(const QString& path)
+// fontconfig's application fonts, created empty when there are none yet.
+FcFontSet* applicationFonts(FcConfig* cfg)
 {
-    const QFileInfo info(path);
-    const QPair<qint64, qint64> stamp(info.size(), info.lastModified().toMSecsSinceEpoch());
-    auto& files = fontconfigFiles();
-    const auto known = files.constFind(path);
-    if (known != files.constEnd() && *known == stamp)
+    FcFontSet* set = FcConfigGetFonts(cfg, FcSetApplication);
+    if (!set) {
+        // Adding a file that does not exist creates the set and adds nothing.
+        FcConfigAppFontAddFile(cfg, reinterpret_cast<const FcChar8*>("/nonexistent/sunvale-font"));
+        set = FcConfigGetFonts(cfg, FcSetApplication);
+    }
+    return set;
+}
+
+// Makes sure fontconfig knows every user font registered in this run. Qt
+// clears fontconfig's application fonts whenever it rebuilds its own font
+// database (after a font is removed, for one), so what is missing is added
+// again: from `loaded` (path -> bytes) when the bytes are at hand, else from
+// the file.
+void syncFontconfig(const QHash<QString, QByteArray>& loaded)
+{
+    const auto& registered = userFonts();
+    if (registered.isEmpty())
         return;
-    const QByteArray native = QFile::encodeName(path);
-    if (FcConfigAppFontAddFile(config(), reinterpret_cast<const FcChar8*>(native.constData())))
-        files.insert(path, stamp);
+    FcConfig* cfg = config();
+    FcFontSet* set = applicationFonts(cfg);
+    if (!set)
+        return;
+    QSet<QString> present;
+    for (int i = 0; i < set->nfont; ++i)
+        present.insert(string(set->fonts[i], FC_POSTSCRIPT_NAME));
+    for (auto it = registered.cbegin(); it != registered.cend(); ++it) {
+        if (present.contains(it.key()))
+            continue;
+        const QByteArray native = QFile::encodeName(it->path);
+        const auto bytes = loaded.constFind(it->path);
+        FT_Face face = nullptr;
+        if (bytes != loaded.constEnd() && freeType() &&
+            FT_New_Memory_Face(freeType(), reinterpret_cast<const FT_Byte*>(bytes->constData()),
+                               FT_Long(bytes->size()), 0, &face) == 0) {
+            // Describe the face already in memory rather than read the file again.
+            FcPattern* pattern =
+                FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(native.constData()), 0, nullptr);
+            FT_Done_Face(face);
+            if (pattern && !FcFontSetAdd(set, pattern))
+                FcPatternDestroy(pattern);
+        } else {
+            FcConfigAppFontAddFile(cfg, reinterpret_cast<const FcChar8*>(native.constData()));
+        }
+    }
 }
 
 } // namespace
@@ -314,12 +350,16 @@ QStringList FontManager::getAllFonts()
     std::vector<Entry> entries;
     entries.reserve(200);
 
-    PatternPtr pattern(FcPatternCreate());
-    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_WIDTH,
-                                          FC_SLANT, nullptr));
-    FontSetPtr fonts(FcFontList(config(), pattern.get(), objects.get()));
+    // The system's fonts and the application fonts, read from fontconfig's font
+    // sets directly: FcFontList compares every font with those listed before,
+    // which grows with the square of their number.
+    syncFontconfig();
+    FcConfig* cfg = config();
     QSet<QString> seen;
-    if (fonts) {
+    for (FcSetName set : {FcSetSystem, FcSetApplication}) {
+        FcFontSet* fonts = FcConfigGetFonts(cfg, set);
+        if (!fonts)
+            continue;
         for (int i = 0; i < fonts->nfont; ++i) {
             FcPattern* font = fonts->fonts[i];
             QString name = string(font, FC_POSTSCRIPT_NAME);
@@ -458,28 +498,37 @@ QStringList FontManager::getCustomFonts()
     QSet<QPair<quint64, quint64>> visited;
     collectFiles(documents, 0, visited, files);
 
-    auto& registered = userFonts();
-    bool changed = false;
+    // Every candidate is read and checked first, so that all changes to Qt's
+    // font database happen together and fontconfig is brought up to date once.
+    struct Candidate {
+        QString path;
+        QByteArray data;
+        QString name;
+        QString style;
+    };
+    std::vector<Candidate> candidates;
     for (const QString& path : files) {
         if (!isFontFile(path))
             continue;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFontFileSize)
             continue;
-        const QByteArray data = file.readAll();
+        QByteArray data = file.readAll();
         const std::optional<QPair<QString, QString>> face = readFace(data);
-        if (!face)
-            continue;
-        const QString& name = face->first;
+        if (face)
+            candidates.push_back({path, std::move(data), face->first, face->second});
+    }
 
+    auto& registered = userFonts();
+    QHash<QString, QByteArray> loaded;
+    for (const Candidate& c : candidates) {
         // Registered afresh: an earlier registration under this name goes first.
-        const auto earlier = registered.find(name);
+        const auto earlier = registered.find(c.name);
         if (earlier != registered.end()) {
             QFontDatabase::removeApplicationFont(earlier->qtId);
             registered.erase(earlier);
-            changed = true;
         }
-        const int id = QFontDatabase::addApplicationFontFromData(data);
+        const int id = QFontDatabase::addApplicationFontFromData(c.data);
         if (id < 0)
             continue;
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -487,12 +536,12 @@ QStringList FontManager::getCustomFonts()
             QFontDatabase::removeApplicationFont(id);
             continue;
         }
-        addToFontconfig(path);
-        registered.insert(name, UserFont{id, Face{families.front(), face->second}});
-        changed = true;
-        names.append(name);
+        registered.insert(c.name, UserFont{id, Face{families.front(), c.style}, c.path});
+        loaded.insert(c.path, c.data);
+        names.append(c.name);
     }
-    if (changed)
+    syncFontconfig(loaded);
+    if (!candidates.empty())
         resolvedFaces().clear();
     return names;
 }

@@ -16,8 +16,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +76,21 @@ QString drawnFamily(const QFont& font)
     QString family = QFontInfo(font).family();
     const qsizetype bracket = family.indexOf(QLatin1String(" ["));
     return bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
+}
+
+// Whether fontconfig itself (not only Qt) lists a font of that PostScript name.
+bool fontconfigLists(const char* postScriptName)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(postScriptName));
+    FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
 }
 
 bool installed(const QString& family)
@@ -302,8 +319,10 @@ TEST_F(CatalogFolders, UserFontsAreFoundRegisteredAndBrokenFilesLeftOut)
     ASSERT_TRUE(write(d + "/zero.ttf", {}));
     ASSERT_EQ(::symlink("..", QFile::encodeName(d + "/a/loop").constData()), 0);
     ASSERT_EQ(::symlink("nowhere.ttf", QFile::encodeName(d + "/dangling.ttf").constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/pipe.ttf").constData(), 0600), 0); // reading it would block
 
     EXPECT_FALSE(FontManager::resolves("SvCat1Sans"));
+    EXPECT_FALSE(fontconfigLists("SvCat1Sans"));
     const QStringList expected = {"SvCat1Sans", "DejaVuSans-Bold", "NimbusSans-Regular",
                                   "SvCat3Sans", "SvCat2Sans", "SvCat2Sans"};
     EXPECT_EQ(FontManager::getCustomFonts(), expected);
@@ -312,10 +331,14 @@ TEST_F(CatalogFolders, UserFontsAreFoundRegisteredAndBrokenFilesLeftOut)
     EXPECT_EQ(QFontInfo(FontManager::fontNamed("SvCat1Sans", 20)).family(), "SvCat1 Sans");
     EXPECT_TRUE(FontManager::getAllFonts().contains("SvCat1Sans"));
     EXPECT_FALSE(FontManager::resolves("SvCat4Sans"));
+    for (const char* name : {"SvCat1Sans", "SvCat2Sans", "SvCat3Sans"})
+        EXPECT_TRUE(fontconfigLists(name)) << name;
 
     // A second call registers everything afresh and finds the same fonts.
     EXPECT_EQ(FontManager::getCustomFonts(), expected);
     EXPECT_EQ(QFontInfo(FontManager::fontNamed("SvCat2Sans", 20)).family(), "SvCat2 Sans");
+    for (const char* name : {"SvCat1Sans", "SvCat2Sans", "SvCat3Sans"})
+        EXPECT_TRUE(fontconfigLists(name)) << name;
 }
 
 TEST_F(CatalogFolders, NoUserFontsWhenDocumentsIsABrokenLinkOrEmpty)

@@ -15,13 +15,12 @@ inline QString dejaVuSans()
     return QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 }
 
-// `font` with every "DejaVu" in its naming table, in single-byte and in UTF-16
-// form, replaced by `tag` (six characters), so that family and PostScript name
+// `font` with every `from` ("DejaVu" unless given) in its naming table, in
+// single-byte and in UTF-16 form, replaced by `tag` of the same length, so that family and PostScript name
 // change ("DejaVu Sans" becomes "<tag> Sans", "DejaVuSans" becomes "<tag>Sans")
 // and fontconfig and Qt see a font of its own.
-inline QByteArray renamed(QByteArray font, const QByteArray& tag)
+inline QByteArray renamed(QByteArray font, const QByteArray& tag, const QByteArray& from = QByteArrayLiteral("DejaVu"))
 {
-    const QByteArray from = QByteArrayLiteral("DejaVu");
     if (tag.size() != from.size() || font.size() < 12)
         return {};
     const auto u16 = [&](int at) { return (uchar(font[at]) << 8) | uchar(font[at + 1]); };
