@@ -12,6 +12,16 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # run time
   gstreamer1.0-plugins-good fonts-urw-base35 xdg-utils
+  # free stand-ins for the recommended caption fonts (resources/fonts/sunvale-fonts.conf)
+  # and the fonts the catalog tests copy
+  fonts-dejavu-core fonts-liberation fonts-adf-gillius fonts-lato fonts-bebas-neue
+  fonts-cherrybomb fonts-blankenburg fonts-havana fonts-staypuft fonts-comfortaa
+  fonts-national-park fonts-fantasma fonts-dseg fonts-dkg-handwriting fonts-leckerli-one
+  fonts-league-spartan fonts-beteckna fonts-breip fonts-engadget fonts-tomsontalks
+  fonts-train fonts-quicksand fonts-ferrite-core fonts-radisnoir fonts-roboto-slab
+  fonts-kaushanscript fonts-open-sans fonts-apropal fonts-kristi fonts-bajaderka
+  fonts-cabinsketch fonts-comic-neue fonts-klaudia-berenika fonts-dancingscript
+  fonts-gfs-didot
   qt6-image-formats-plugins
   # end-to-end tests
   xvfb xauth xdotool x11-apps
