@@ -15,6 +15,7 @@
 #include "app/ViewController.h"
 #include "edit/ImageFilter.h"
 #include "edit/PreviewChain.h"
+#include "styling/FontManager.h"
 #include "platform/camera/CameraFactory.h"
 #include "platform/camera/CameraChoice.h"
 #include "platform/image/ImageCodec.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
     sinceStart.start();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sunvale"));
+    // The stand-ins for the recommended fonts, before any font is looked up.
+    FontManager::loadFontConfiguration();
 
     kit::Application application(QApplication::arguments());
     if (!application.isValid())

@@ -7,6 +7,7 @@
 #include "edit/ImageInfo.h"
 #include "edit/ResourceImage.h"
 #include "edit/ShareImage.h"
+#include "styling/FontManager.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/image/Metadata.h"
 #include "platform/storage/Directories.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     gPreviousHandler = qInstallMessageHandler(quietPlatformStart);
     QApplication app(argc, argv);
+    // The stand-ins for the recommended fonts, before any font is looked up.
+    FontManager::loadFontConfiguration();
     QStringList args = app.arguments();
     args.removeFirst();
     if (args.isEmpty()) {

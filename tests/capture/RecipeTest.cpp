@@ -12,6 +12,7 @@
 #include "edit/light/LightControls.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/kit/controls/Slider.h"
+#include "styling/FontManager.h"
 
 #include <QFile>
 #include <QProcess>
@@ -35,6 +36,10 @@ void expectSameRecipe(const recipe::Recipe& actual, const recipe::Recipe& expect
 class RecipeTest : public CaptureFixture
 {
 protected:
+    // The fonts as the app and the renderer see them: with the recommended
+    // fonts' stand-ins.
+    static void SetUpTestSuite() { FontManager::loadFontConfiguration(); }
+
     QList<CaptionView*> captionsOnPreview() const
     {
         QList<CaptionView*> found;
