@@ -28,11 +28,14 @@ RecipeResult fail(const QString& message)
 // Checks the values that decide which resources are read and what the export can do.
 QString validate(const RenderRecipe& r)
 {
-    if (!r.demo && r.photo.isEmpty())
+    if (!r.outputDirectory.isEmpty()) {
+        if (r.photos.isEmpty())
+            return QStringLiteral("No photo given.");
+    } else if (!r.demo && r.photo.isEmpty()) {
         return QStringLiteral("No photo given.");
-    if (r.output.isEmpty())
+    } else if (r.output.isEmpty()) {
         return QStringLiteral("No output file given (--out).");
-    if (outputFormat(r.output) == OutputFormat::Unknown)
+    } else if (outputFormat(r.output) == OutputFormat::Unknown)
         return QStringLiteral("The output must end in .jpg, .jpeg or .png: %1").arg(r.output);
     if (r.light < 1 || r.light > 50)
         return QStringLiteral("The light must be a number from 1 to 50, not %1.").arg(r.light);
@@ -71,6 +74,7 @@ QString renderUsage()
         "Usage: sunvale-render PHOTO --out OUTPUT.jpg [options]\n"
         "       sunvale-render --recipe RECIPE.json [PHOTO] [options]\n"
         "       sunvale-render --demo --out OUTPUT.jpg [options]\n"
+        "       sunvale-render [--recipe RECIPE.json] [options] --out-dir FOLDER PHOTO...\n"
         "\n"
         "Lays one of the 50 lights over a photo and applies one of the 21 filters.\n"
         "A photo that is not square is first cut to its centred square.\n"
@@ -89,6 +93,9 @@ QString renderUsage()
         "  --max-texture-side N  largest side the pipeline works at (default 8192)\n"
         "  --keep-location    keep the photo's GPS position in the output's EXIF\n"
         "                     (its other camera data is always kept)\n"
+        "  --out-dir FOLDER   render every photo into FOLDER, named after the photo\n"
+        "  --format jpg|png   the format of the pictures in FOLDER (default jpg)\n"
+        "  --overwrite        replace pictures already in FOLDER (kept by default)\n"
         "  --help             this text\n");
 }
 
@@ -137,6 +144,10 @@ RecipeResult parseRenderArguments(const QStringList& args)
         r = *parsed.recipe;
     }
 
+    // A batch collects every photo named; one render takes one.
+    const bool batch = args.contains(QStringLiteral("--out-dir"));
+    bool outGiven = false;
+    bool formatGiven = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         auto value = [&](QString* out) -> bool {
@@ -165,6 +176,22 @@ RecipeResult parseRenderArguments(const QStringList& args)
         } else if (a == QLatin1String("--out") || a == QLatin1String("-o")) {
             if (!value(&r.output))
                 e = QStringLiteral("%1 needs a file.").arg(a);
+            outGiven = true;
+        } else if (a == QLatin1String("--out-dir")) {
+            if (!value(&r.outputDirectory) || r.outputDirectory.isEmpty())
+                e = QStringLiteral("%1 needs a folder.").arg(a);
+        } else if (a == QLatin1String("--format")) {
+            if (!value(&v))
+                e = QStringLiteral("%1 needs a value.").arg(a);
+            else if (v.toLower() == QLatin1String("png"))
+                r.png = true;
+            else if (v.toLower() == QLatin1String("jpg") || v.toLower() == QLatin1String("jpeg"))
+                r.png = false;
+            else
+                e = QStringLiteral("--format must be jpg or png, not \"%1\".").arg(v);
+            formatGiven = true;
+        } else if (a == QLatin1String("--overwrite")) {
+            r.overwrite = true;
         } else if (a == QLatin1String("--light")) {
             e = number(&r.light);
         } else if (a == QLatin1String("--hue")) {
@@ -189,6 +216,8 @@ RecipeResult parseRenderArguments(const QStringList& args)
             r.keepLocation = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             e = QStringLiteral("Unknown option %1.").arg(a);
+        } else if (batch) {
+            r.photos << a;
         } else if (r.photo.isEmpty() || recipeAt >= 0) {
             r.photo = a;
         } else {
@@ -199,6 +228,19 @@ RecipeResult parseRenderArguments(const QStringList& args)
     }
     if (r.demo && !r.photo.isEmpty())
         return fail(QStringLiteral("Give either a photo or --demo, not both."));
+    if (batch) {
+        if (outGiven)
+            return fail(QStringLiteral("Give either --out or --out-dir, not both."));
+        if (r.demo)
+            return fail(QStringLiteral("--demo renders one picture: give --out, not --out-dir."));
+        // The recipe's own photo is the batch's when the command line names none.
+        if (r.photos.isEmpty() && !r.photo.isEmpty())
+            r.photos << r.photo;
+        r.photo.clear();
+        r.output.clear();
+    } else if (formatGiven || r.overwrite) {
+        return fail(QStringLiteral("--format and --overwrite go with --out-dir."));
+    }
     if (const QString e = validate(r); !e.isEmpty())
         return fail(e);
     RecipeResult out;

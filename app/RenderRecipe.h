@@ -20,6 +20,11 @@
 struct RenderRecipe {
     QString photo;          // empty with `demo`
     QString output;
+    // A batch: every photo rendered into outputDirectory, named after the photo.
+    QString outputDirectory;    // empty: one photo, to `output`
+    QStringList photos;         // the batch's photos, in the order given
+    bool png = false;           // the batch writes PNGs (--format png), else JPEGs
+    bool overwrite = false;     // the batch replaces pictures already in the folder
     bool demo = false;      // render the built-in sample picture
     int light = 1;
     float hue = 1.0f;

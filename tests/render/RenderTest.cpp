@@ -51,12 +51,28 @@ TEST(RenderArguments, CommandLineValuesAreReadAndChecked)
         {{"in.jpg", "--out", "o.jpg", "--sparkle"}, "Unknown option"},
         {{"a.jpg", "b.jpg", "--out", "o.jpg"}, "one photo"},
         {{"a.jpg", "--demo", "--out", "o.jpg"}, "not both"},
+        {{"a.jpg", "--out", "o.jpg", "--out-dir", "d"}, "--out or --out-dir, not both"},
+        {{"--out-dir", "d"}, "No photo"},
+        {{"a.jpg", "--out-dir"}, "needs a folder"},
+        {{"a.jpg", "--out-dir", "d", "--format", "gif"}, "jpg or png"},
+        {{"--demo", "--out-dir", "d"}, "--demo"},
+        {{"a.jpg", "--out", "o.jpg", "--overwrite"}, "go with --out-dir"},
     };
     for (const Bad& b : bad) {
         const RecipeResult r = parseRenderArguments(b.args);
         EXPECT_FALSE(r.recipe) << qPrintable(b.args.join(' '));
         EXPECT_TRUE(r.error.contains(b.mentions)) << qPrintable(r.error);
     }
+}
+
+TEST(RenderArguments, ABatchTakesEveryPhotoNamed)
+{
+    const RecipeResult r = parseRenderArguments({"a.jpg", "--out-dir", "d", "b.png", "--format", "PNG", "c.jpg"});
+    ASSERT_TRUE(r.recipe) << qPrintable(r.error);
+    EXPECT_EQ(r.recipe->photos, QStringList({"a.jpg", "b.png", "c.jpg"}));
+    EXPECT_EQ(r.recipe->outputDirectory, "d");
+    EXPECT_TRUE(r.recipe->png);
+    EXPECT_FALSE(r.recipe->overwrite);
 }
 
 TEST(RenderArguments, RecipeFileGivesValuesAndTheCommandLineOverridesThem)
@@ -316,6 +332,95 @@ TEST_F(RenderProgram, TheOutputKeepsThePhotosCameraDataAndItsLocationOnlyWhenAsk
         ASSERT_TRUE(result);
         EXPECT_EQ(result.image.size(), QSize(200, 200));
     }
+}
+
+// The names of the files in a folder, sorted.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+TEST_F(RenderProgram, ABatchRendersTheGoodPhotosAndListsTheBadOnes)
+{
+    const QString wide = write("wide.jpg", imageio::encodeJpeg(testsupport::gradientImage(120, 80), 90));
+    const QString square = write("square.png", testsupport::encoded(testsupport::gradientImage(64, 64), "PNG"));
+    const QString bad = write("notes.jpg", "just some text, no picture");
+    const QString tall = write("tall.jpeg", imageio::encodeJpeg(testsupport::gradientImage(50, 90), 90));
+    const QString out = m_dir.filePath("out");
+    const Run run = render({"--light", "7", "--out-dir", out, wide, square, bad, tall});
+    EXPECT_EQ(run.exitCode, 3) << qPrintable(run.stderrText);
+    // Not a terminal: one plain line a photo, then one line a failure.
+    for (const char* line : {"sunvale-render: 1/4 wide.jpg\n", "sunvale-render: 3/4 notes.jpg\n",
+                             "sunvale-render: 4/4 tall.jpeg\n", "sunvale-render: 1 of 4 photos not rendered:\n"})
+        EXPECT_TRUE(run.stderrText.contains(line)) << line << " in " << qPrintable(run.stderrText);
+    EXPECT_TRUE(run.stderrText.contains(QStringLiteral("  %1: ").arg(bad) + "The file is not a picture"))
+        << qPrintable(run.stderrText);
+    EXPECT_FALSE(run.stderrText.contains("\r"));
+    // Nothing else in the folder: no picture of the bad photo, no file left half-written.
+    ASSERT_EQ(filesIn(out), QStringList({"square.jpg", "tall.jpg", "wide.jpg"}));
+    const struct {
+        const char* name;
+        int side;
+    } expected[] = {{"wide.jpg", 80}, {"square.jpg", 64}, {"tall.jpg", 50}};
+    for (const auto& e : expected) {
+        const imageio::DecodedImage result = imageio::decodeFile(QDir(out).filePath(e.name));
+        ASSERT_TRUE(result) << e.name;
+        EXPECT_EQ(result.image.size(), QSize(e.side, e.side)) << e.name;
+    }
+}
+
+TEST_F(RenderProgram, ABatchKeepsAnExistingPictureUnlessToOverwrite)
+{
+    const QString photo = write("beach.jpg", imageio::encodeJpeg(testsupport::gradientImage(40, 40), 90));
+    const QString out = m_dir.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite);
+        QFile old(QDir(out).filePath("beach.jpg"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("earlier picture");
+        old.close();
+        QStringList args = {photo, "--out-dir", out};
+        if (overwrite)
+            args << "--overwrite";
+        const Run run = render(args);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        const QByteArray now = old.readAll();
+        old.close();
+        if (overwrite) {
+            EXPECT_EQ(run.exitCode, 0) << qPrintable(run.stderrText);
+            EXPECT_TRUE(imageio::decodeBytes(now));
+        } else {
+            EXPECT_EQ(run.exitCode, 3);
+            EXPECT_EQ(now, "earlier picture");
+            EXPECT_TRUE(run.stderrText.contains(QStringLiteral("  %1: ").arg(photo)));
+            EXPECT_TRUE(run.stderrText.contains("exists, not overwritten (use --overwrite)")) << qPrintable(run.stderrText);
+        }
+        EXPECT_EQ(filesIn(out), QStringList({"beach.jpg"}));
+    }
+}
+
+TEST_F(RenderProgram, ABatchNeverWritesTwoPhotosToOnePicture)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("a") && QDir(m_dir.path()).mkpath("b"));
+    const QString first = write("a/p.jpg", imageio::encodeJpeg(testsupport::gradientImage(40, 40), 90));
+    const QString second = write("b/p.png", testsupport::encoded(testsupport::gradientImage(30, 30), "PNG"));
+    const QString out = m_dir.filePath("out");
+    const Run run = render({"--out-dir", out, "--format", "png", first, second});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.stderrText.contains(QStringLiteral("  %1: ").arg(second))) << qPrintable(run.stderrText);
+    EXPECT_TRUE(run.stderrText.contains("is already the picture of " + first)) << qPrintable(run.stderrText);
+    ASSERT_EQ(filesIn(out), QStringList({"p.png"}));
+    QFile picture(QDir(out).filePath("p.png"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(picture.read(4) == QByteArray("\x89PNG", 4));
+    const imageio::DecodedImage result = imageio::decodeFile(picture.fileName());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.image.size(), QSize(40, 40)) << "the first photo's";
+
+    const Run both = render({"--out-dir", out, "--out", m_dir.filePath("o.jpg"), first});
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("o.jpg")));
 }
 
 TEST_F(RenderProgram, DemoRendersTheSamplePicture)
