@@ -70,14 +70,3 @@ void BM_GradientCaptionDraw(benchmark::State& state)
 BENCHMARK(BM_GradientCaptionDraw)->Arg(1)->Arg(3)->Arg(8)->Arg(10)->Arg(12)->ArgName("style")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
