@@ -82,15 +82,14 @@ kit::Button* makeModeButton(const QRectF& frame, const char* normal, const char*
 
 ViewController::ViewController()
 {
-    m_uiType = kit::Device::uiType();
-    m_tablet = kit::Device::isTablet();
+    // The preview chain fixes the device class for the whole screen.
+    m_preview = std::make_unique<PreviewChain>();
     m_iOS7 = kit::Device::systemVersion() >= 7.0;
     // Tablets run in landscape (home button on the right to start with), phones
     // upright only.
     m_interfaceOrientation =
-        m_tablet ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::Portrait;
+        m_preview->isTablet() ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::Portrait;
 
-    m_preview = std::make_unique<PreviewChain>();
     m_lightControls = std::make_unique<LightControls>(*m_preview);
     m_capture = std::make_unique<CaptureFlow>(*this, *m_preview, CaptureFlow::Delegates{this, this, this});
     m_captions = std::make_unique<CaptionManager>();
@@ -119,13 +118,18 @@ void ViewController::viewDidLoad()
     m_lightControls->setConsoles(m_lightConsoles.get());
     setPreviewBar();
     setCaptureBar();
-    if (m_tablet) {
+    if (m_preview->isTablet()) {
         m_lightConsoles->setLightConsoleView();
         setBottomBar();
     } else {
         m_lightConsoles->setLightConsoleView_Phone();
         setBottomBar_Phone();
     }
+}
+
+int ViewController::uiType() const
+{
+    return m_preview->uiType();
 }
 
 bool ViewController::isEditMode() const
@@ -147,12 +151,12 @@ void ViewController::setPreviewBar()
 
 void ViewController::setCaptureBar()
 {
-    const BarLayout& layout = barLayout(m_uiType);
+    const BarLayout& layout = barLayout(m_preview->uiType());
     m_captureBar = new kit::View(layout.bar);
     m_captureBar->setBackgroundColor(ui::grey(layout.grey));
     view()->addSubview(m_captureBar);
 
-    const bool tablet = m_tablet;
+    const bool tablet = m_preview->isTablet();
     auto* album = new kit::Button(layout.album);
     album->setTag(ui::tags::kAlbumButton);
     album->setImage(ui::image("Album.png"), kit::StateNormal);
@@ -174,7 +178,7 @@ void ViewController::setCaptureBar()
 
 void ViewController::setBottomBar_Phone()
 {
-    const QRectF home = barLayout(m_uiType).modeHome;
+    const QRectF home = barLayout(m_preview->uiType()).modeHome;
     m_btnLight = makeModeButton(home, "Light.png", "LightColor.png");
     m_btnFilter = makeModeButton(home, "Photo.png", "PhotoColor.png");
     m_btnText = makeModeButton(home, "Text.png", "TextColor.png");
@@ -240,7 +244,7 @@ void ViewController::buildConsoleIfNeeded(Console console)
     case Console::Light:
         break; // built at load
     case Console::Filter:
-        if (m_tablet)
+        if (m_preview->isTablet())
             m_lightConsoles->setFilterConsoleView();
         else
             m_lightConsoles->setFilterConsoleView_Phone();
@@ -258,8 +262,8 @@ kit::View* ViewController::consolePanel()
 {
     // Where the light console sits: beside the preview on tablets, under it on
     // phones (down to the capture bar).
-    const QRectF frame = m_tablet ? QRectF(668, 0, 356, 718)
-                                  : QRectF(0, 320, 320, barLayout(m_uiType).bar.top() - 320);
+    const QRectF frame = m_preview->isTablet() ? QRectF(668, 0, 356, 718)
+                                  : QRectF(0, 320, 320, barLayout(m_preview->uiType()).bar.top() - 320);
     auto* console = new kit::View(frame);
     console->setBackgroundColor(Qt::white);
     view()->addSubview(console);
@@ -273,7 +277,7 @@ kit::View* ViewController::interimTextConsole()
     kit::View* console = consolePanel();
     const qreal w = console->bounds().width();
     const qreal h = console->bounds().height();
-    const qreal buttonY = m_tablet ? 40 : std::max<qreal>(6, h / 2 - 34);
+    const qreal buttonY = m_preview->isTablet() ? 40 : std::max<qreal>(6, h / 2 - 34);
     auto* add = new kit::Button(QRectF((w - 160) / 2, buttonY, 160, 36));
     add->setTag(ui::tags::kAddTextButton);
     add->setBackgroundColor(ui::accentOrange());
@@ -285,8 +289,8 @@ kit::View* ViewController::interimTextConsole()
     add->addTarget(kit::TouchUpInside, [captions](kit::Control*) { captions->openTextPanel(0.001); });
     console->addSubview(add);
 
-    auto* hint = new kit::Label(QRectF(16, buttonY + 42, w - 32, m_tablet ? 80 : 40));
-    hint->setFont(ui::helvetica(m_tablet ? 13 : 11));
+    auto* hint = new kit::Label(QRectF(16, buttonY + 42, w - 32, m_preview->isTablet() ? 80 : 40));
+    hint->setFont(ui::helvetica(m_preview->isTablet() ? 13 : 11));
     hint->setTextColor(ui::titleGrey());
     hint->setTextAlignment(kit::TextAlignment::Center);
     hint->setNumberOfLines(0);
@@ -338,7 +342,7 @@ void ViewController::foldOrExpandPhone(kit::Button* tapped)
 {
     if (!tapped || !m_btnLight || !m_btnFilter || !m_btnText)
         return;
-    const QRectF home = barLayout(m_uiType).modeHome;
+    const QRectF home = barLayout(m_preview->uiType()).modeHome;
     const Console console =
         tapped == m_btnLight ? Console::Light : tapped == m_btnFilter ? Console::Filter : Console::Text;
     const bool expanded = m_btnLight->alpha() == 1.0 && m_btnFilter->alpha() == 1.0;
@@ -435,7 +439,7 @@ void ViewController::showSplash()
     // Phones host the interstitial on the top screen of the navigation stack
     // (the share screen when the share started there), tablets on this screen.
     QPointer<kit::ScreenController> host = this;
-    if (!m_tablet) {
+    if (!m_preview->isTablet()) {
         if (kit::NavigationController* navigation = navigationController()) {
             if (kit::ScreenController* top = navigation->topController())
                 host = top;
@@ -461,9 +465,7 @@ void ViewController::showInterstitialHook(kit::ScreenController* host)
 
 ShareImageResult ViewController::getShareImage() const
 {
-    const PreviewView* preview = m_preview->captureView();
-    const qreal previewWidth = preview ? preview->frame().width() : PreviewChain::previewFrame(m_uiType).width();
-    return ::getShareImage(m_preview->imageInfo(), previewWidth, m_captions->exportCaptions());
+    return ::getShareImage(m_preview->imageInfo(), m_preview->previewWidth(), m_captions->exportCaptions());
 }
 
 // --- Recipes ---------------------------------------------------------------------------------
@@ -479,17 +481,9 @@ recipe::Recipe ViewController::recipe() const
         if (pickedSize && pickedSize == imageio::peekSize(cached))
             r.photo = QFileInfo(picked).absoluteFilePath();
     }
-    const ImageInfo& info = m_preview->imageInfo();
-    r.edit.light = info.light();
-    r.edit.hue = info.hue();
-    r.edit.opacity = info.opacity();
-    r.edit.rotate = info.rotate();
-    r.edit.horizontalFlip = info.horizontalFlip();
-    r.edit.verticalFlip = info.verticalFlip();
-    r.edit.filter = info.filter();
-    const PreviewView* preview = m_preview->captureView();
-    r.previewWidth = preview ? preview->frame().width() : PreviewChain::previewFrame(m_uiType).width();
-    r.captions = captions::describeCaptions(preview);
+    r.edit = recipe::editStateOf(m_preview->imageInfo());
+    r.previewWidth = m_preview->previewWidth();
+    r.captions = captions::describeCaptions(m_preview->captureView());
     return r;
 }
 
@@ -543,9 +537,7 @@ bool ViewController::openRecipeFile(const QString& path)
         photo = ImageFilter::cropSquare(photo);
     photo.setDevicePixelRatio(1.0);
 
-    const PreviewView* preview = m_preview->captureView();
-    const qreal previewWidth = preview ? preview->frame().width() : PreviewChain::previewFrame(m_uiType).width();
-    const recipe::Recipe r = recipe::scaledToPreview(*parsed.recipe, previewWidth);
+    const recipe::Recipe r = recipe::scaledToPreview(*parsed.recipe, m_preview->previewWidth());
     m_capture->setLastPickedPath(photoPath);
     m_capture->chooseImage(photo);
     if (!m_preview->hasPhoto())
@@ -566,7 +558,7 @@ bool ViewController::openFile(const QString& path)
 
 bool ViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const
 {
-    if (m_tablet)
+    if (m_preview->isTablet())
         return orientation == InterfaceOrientation::LandscapeRight || orientation == InterfaceOrientation::LandscapeLeft;
     return orientation == InterfaceOrientation::Portrait;
 }

@@ -146,7 +146,7 @@ public:
     kit::View* textConsoleView() const { return m_textConsoleView; }
     kit::View* shareConsoleView() const { return m_shareConsoleView; }
 
-    int uiType() const { return m_uiType; }
+    int uiType() const;
     bool iOS7() const { return m_iOS7; }
 
 
@@ -161,9 +161,6 @@ private:
     kit::View* interimTextConsole();
     void showOnly(Console console);
 
-    // The device class, fixed when the screen is made.
-    int m_uiType = 0;
-    bool m_tablet = false;
     bool m_iOS7 = true;
     InterfaceOrientation m_interfaceOrientation = InterfaceOrientation::Portrait;
 

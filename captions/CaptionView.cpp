@@ -124,11 +124,7 @@ int CaptionView::textFX() const
 void CaptionView::setTextFX(int fx)
 {
     m_textView->setType(fx);
-    if (m_iOS7)
-        setTextFont_7();
-    else
-        setTextFont();
-    m_textView->setNeedsDisplay();
+    resizeSubView(); // the style's shadow changes the room the text has
 }
 
 void CaptionView::resizeSubView()

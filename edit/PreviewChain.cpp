@@ -38,7 +38,7 @@ gpu::Orientation cameraOrientation(InterfaceOrientation orientation)
     return gpu::Orientation::Portrait;
 }
 
-PreviewChain::PreviewChain() : m_uiType(kit::Device::uiType()) {}
+PreviewChain::PreviewChain() : m_uiType(kit::Device::uiType()), m_tablet(kit::Device::isTablet()) {}
 
 PreviewChain::~PreviewChain()
 {
@@ -66,6 +66,16 @@ QRectF PreviewChain::cropRegion(int uiType)
     return QRectF(0.0, 0.125, 1.0, 0.75);
 }
 
+QSizeF PreviewChain::previewSize() const
+{
+    return m_captureView ? m_captureView->bounds().size() : previewFrame(m_uiType).size();
+}
+
+QImage PreviewChain::previewLight(int n) const
+{
+    return ImageFilter::resizeHD(resourceImage(QStringLiteral("Rays%1.jpg").arg(n)), previewSize());
+}
+
 void PreviewChain::buildPreviewChain(kit::View* screen, InterfaceOrientation orientation)
 {
     m_orientation = orientation;
@@ -82,7 +92,7 @@ void PreviewChain::buildPreviewChain(kit::View* screen, InterfaceOrientation ori
     m_cropFilter = std::make_shared<gpu::CropStage>(cropRegion(uiType));
     m_cropFilter->addTarget(m_photoFilter);
 
-    m_lastLight = ImageFilter::resizeHD(resourceImage(QStringLiteral("Rays1.jpg")), m_captureView->bounds().size());
+    m_lastLight = previewLight(1);
     m_lightPicture = gpu::StillImageSource::create(m_lastLight);
     m_lightPicture->addTarget(m_lightFilter);
 

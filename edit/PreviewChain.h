@@ -56,6 +56,13 @@ public:
     // Preview size in points (320 phones, 668 tablets) and crop region by device.
     static QRectF previewFrame(int uiType);
     static QRectF cropRegion(int uiType);
+    // The preview's size in points: its view's, or the device class's before
+    // the view is built.
+    QSizeF previewSize() const;
+    qreal previewWidth() const { return previewSize().width(); }
+    // Light n (1 to 50) at the preview's size, as the preview blends it; null
+    // when it cannot be loaded.
+    QImage previewLight(int n) const;
 
     // --- Light ---------------------------------------------------------------
     // The light as the preview shows it: the chosen light at the preview's size,
@@ -85,8 +92,10 @@ public:
     // Disconnects the camera from the chain and stops it (a photo takes over).
     void stopCamera();
     bool hasPhoto() const { return bool(m_photoPicture); }
-    // The device class the chain was made for.
+    // The device class the main screen was made for, fixed then; the screen's
+    // other parts ask the chain rather than the current device.
     int uiType() const { return m_uiType; }
+    bool isTablet() const { return m_tablet; }
 
     // --- State ---------------------------------------------------------------
     ImageInfo& imageInfo() { return m_imageInfo; }
@@ -104,6 +113,7 @@ public:
 
 private:
     int m_uiType;
+    bool m_tablet;
     ImageInfo m_imageInfo;
     InterfaceOrientation m_orientation = InterfaceOrientation::Portrait;
     PreviewView* m_captureView = nullptr;

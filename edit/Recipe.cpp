@@ -306,6 +306,8 @@ ParseResult failed(const QString& message)
 
 QString resolvePath(const QString& path, const QString& base)
 {
+    // A recipe names files on disk. Qt takes a leading ':' for its built-in
+    // resources, so such a name is kept in the recipe's folder as it stands.
     if (path.startsWith(QLatin1Char(':')))
         return (base.isEmpty() ? QStringLiteral(".") : base) + QLatin1Char('/') + path;
     if (path.isEmpty() || QDir::isAbsolutePath(path) || base.isEmpty())
@@ -491,4 +493,10 @@ void recipe::applyEditState(const EditState& s, ImageInfo& info)
     // Every quarter turn swaps portrait and landscape; the mirrors' half turns do not.
     const long quarters = std::lround(double(s.rotate) / (std::numbers::pi / 2));
     info.setIsPortrait(quarters % 2 == 0);
+}
+
+recipe::EditState recipe::editStateOf(const ImageInfo& info)
+{
+    return {info.light(), info.hue(),          info.opacity(), info.rotate(),
+            info.horizontalFlip(), info.verticalFlip(), info.filter()};
 }

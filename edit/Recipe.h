@@ -60,6 +60,8 @@ struct EditState {
 // Sets the edit state's light and filter choices (and, from the turn, whether
 // the light stands upright) in `info`; the photo is left as it is.
 void applyEditState(const EditState& state, ImageInfo& info);
+// The light and filter choices recorded in `info`.
+EditState editStateOf(const ImageInfo& info);
 
 struct CaptionState {
     QString text;

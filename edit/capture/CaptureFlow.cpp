@@ -182,8 +182,7 @@ void CaptureFlow::setFetchAdHook(FetchAdHook hook)
 }
 
 CaptureFlow::CaptureFlow(kit::ScreenController& screen, PreviewChain& chain, Delegates delegates)
-    : m_screen(screen), m_chain(chain), m_delegates(delegates), m_uiType(kit::Device::uiType()),
-      m_tablet(kit::Device::isTablet())
+    : m_screen(screen), m_chain(chain), m_delegates(delegates)
 {
 }
 
@@ -218,7 +217,7 @@ void CaptureFlow::btnTakeClicked(kit::Button* button)
     if (button->isSelected()) {
         if (m_capturing)
             return;
-        if (m_tablet) {
+        if (m_chain.isTablet()) {
             turnToCaptureMode();
             return;
         }
@@ -244,7 +243,7 @@ void CaptureFlow::btnTakeClicked(kit::Button* button)
     // The photo about to come is the camera's, not the file picked last.
     m_lastPickedPath.clear();
     button->setSelected(true);
-    if (!m_tablet) {
+    if (!m_chain.isTablet()) {
         if (m_album)
             m_album->setSelected(true);
         setPhoneBarImages(true);
@@ -319,9 +318,9 @@ QImage CaptureFlow::squareOfStill(const QImage& still, int uiType, bool bottomRi
 
 void CaptureFlow::cropCapturePhoto()
 {
-    const bool tablet = m_tablet;
+    const bool tablet = m_chain.isTablet();
     const bool landscapeLeft = m_chain.orientation() == InterfaceOrientation::LandscapeLeft;
-    m_lastImage = squareOfStill(m_lastImage, m_uiType,
+    m_lastImage = squareOfStill(m_lastImage, m_chain.uiType(),
                                 tablet && landscapeLeft && m_stillsTurnedInLandscapeLeft);
     m_capturing = false;
     if (m_lastImage.isNull()) {
@@ -338,7 +337,7 @@ void CaptureFlow::btnAlbumClicked(kit::Button* button)
 {
     if (!button || m_capturing)
         return;
-    const bool tablet = m_tablet;
+    const bool tablet = m_chain.isTablet();
     if (!tablet && button->isSelected()) {
         turnToCaptureMode();
         return;
@@ -428,7 +427,7 @@ void CaptureFlow::chooseImage(const QImage& image)
 
     if (m_btnTake)
         m_btnTake->setSelected(true);
-    if (!m_tablet) {
+    if (!m_chain.isTablet()) {
         if (m_album)
             m_album->setSelected(true);
         setPhoneBarImages(true);
@@ -449,7 +448,7 @@ void CaptureFlow::turnToEditMode()
 
     if (fetchAdHook()) {
         kit::ScreenController* host = &m_screen;
-        if (!m_tablet) {
+        if (!m_chain.isTablet()) {
             if (kit::NavigationController* navigation = m_screen.navigationController();
                 navigation && navigation->topController())
                 host = navigation->topController();
@@ -464,7 +463,7 @@ void CaptureFlow::turnToCaptureMode()
     m_lastImage = QImage();
     if (m_btnTake)
         m_btnTake->setSelected(false);
-    if (m_tablet)
+    if (m_chain.isTablet())
         return;
     if (m_album)
         m_album->setSelected(false);
@@ -500,7 +499,7 @@ void CaptureFlow::presentCropScreen(const QImage& image)
     // On its own navigation stack where the picker would have been.
     auto crop = std::make_shared<CropController>(image, std::make_shared<CropBinding>(this));
     auto navigation = std::make_shared<kit::NavigationController>(crop);
-    if (m_tablet) {
+    if (m_chain.isTablet()) {
         navigation->setPreferredContentSize(kit::PhotoPicker::kPopoverContentSize);
         if (m_album)
             m_album->setSelected(true);

@@ -127,9 +127,6 @@ private:
     kit::ScreenController& m_screen;
     PreviewChain& m_chain;
     Delegates m_delegates;
-    // The device class, fixed when the screen is made.
-    int m_uiType;
-    bool m_tablet;
     kit::View* m_captureBar = nullptr;
     kit::Button* m_album = nullptr;
     kit::Button* m_btnTake = nullptr;

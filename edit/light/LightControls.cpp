@@ -2,7 +2,6 @@
 
 #include "edit/ImageFilter.h"
 #include "edit/PreviewChain.h"
-#include "edit/ResourceImage.h"
 #include "edit/ScreenStyle.h"
 #include "platform/kit/controls/Button.h"
 #include "platform/kit/controls/Slider.h"
@@ -143,12 +142,9 @@ void LightControls::changeLightEffect(kit::Button* button)
     if (!button || (m_consoles && button == m_consoles->btnLastLight()))
         return;
     const int n = button->tag() - ui::tags::kFirstLight;
-    const QSizeF previewSize = m_chain.captureView()
-                                   ? m_chain.captureView()->bounds().size()
-                                   : PreviewChain::previewFrame(m_chain.uiType()).size();
     // A light that cannot be loaded changes nothing, so the mark, the edit state
     // and the preview keep showing the same light.
-    QImage light = ImageFilter::resizeHD(resourceImage(QStringLiteral("Rays%1.jpg").arg(n)), previewSize);
+    QImage light = m_chain.previewLight(n);
     if (light.isNull())
         return;
 
@@ -199,9 +195,7 @@ void LightControls::changePhotoFilter(kit::Button* button)
 
 bool LightControls::restoreEditState(const recipe::EditState& s)
 {
-    const QSizeF previewSize = m_chain.captureView() ? m_chain.captureView()->bounds().size()
-                                                     : PreviewChain::previewFrame(m_chain.uiType()).size();
-    QImage light = ImageFilter::resizeHD(resourceImage(QStringLiteral("Rays%1.jpg").arg(s.light)), previewSize);
+    QImage light = m_chain.previewLight(s.light);
     if (light.isNull())
         return false;
     // The preview light oriented the way the export orients its own; the turns
