@@ -186,7 +186,7 @@ int renderBatch(const RenderRecipe& r)
     };
 
     ImageInfo info;
-    recipe::applyEditState(r.editState(), info);
+    recipe::applyEditState(r.edit, info);
     Progress progress(int(jobs.size()));
     for (size_t i = 0; i < jobs.size(); ++i) {
         Job& job = jobs[i];
@@ -281,7 +281,7 @@ int main(int argc, char** argv)
         photo = ImageFilter::cropSquare(photo);
 
     ImageInfo info;
-    recipe::applyEditState(r.editState(), info);
+    recipe::applyEditState(r.edit, info);
 
     QImage picture = composeLitPhoto(std::move(photo), info);
     if (picture.isNull())

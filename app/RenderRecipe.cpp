@@ -37,15 +37,15 @@ QString validate(const RenderRecipe& r)
         return QStringLiteral("No output file given (--out).");
     } else if (outputFormat(r.output) == OutputFormat::Unknown)
         return QStringLiteral("The output must end in .jpg, .jpeg or .png: %1").arg(r.output);
-    if (r.light < 1 || r.light > 50)
-        return QStringLiteral("The light must be a number from 1 to 50, not %1.").arg(r.light);
-    if (r.filter < 0 || r.filter > 20)
-        return QStringLiteral("The filter must be a number from 0 to 20, not %1.").arg(r.filter);
-    if (!(r.hue >= 0.0f && r.hue <= 2.0f))
+    if (r.edit.light < 1 || r.edit.light > 50)
+        return QStringLiteral("The light must be a number from 1 to 50, not %1.").arg(r.edit.light);
+    if (r.edit.filter < 0 || r.edit.filter > 20)
+        return QStringLiteral("The filter must be a number from 0 to 20, not %1.").arg(r.edit.filter);
+    if (!(r.edit.hue >= 0.0f && r.edit.hue <= 2.0f))
         return QStringLiteral("The hue must lie between 0 and 2.");
-    if (!(r.opacity >= 0.0f && r.opacity <= 1.0f))
+    if (!(r.edit.opacity >= 0.0f && r.edit.opacity <= 1.0f))
         return QStringLiteral("The opacity must lie between 0 and 1.");
-    const double quarters = double(r.rotate) / (std::numbers::pi / 2);
+    const double quarters = double(r.edit.rotate) / (std::numbers::pi / 2);
     if (!std::isfinite(quarters) || std::abs(quarters - std::round(quarters)) > 1e-4)
         return QStringLiteral("The angle must be a whole number of quarter turns (a multiple of pi/2 radians).");
     if (r.quality < 1 || r.quality > 100)
@@ -108,13 +108,7 @@ RecipeResult parseRecipeJson(const QByteArray& json, const QString& baseDirector
     RenderRecipe r;
     r.photo = d.photo;
     r.output = d.output;
-    r.light = d.edit.light;
-    r.hue = d.edit.hue;
-    r.opacity = d.edit.opacity;
-    r.rotate = d.edit.rotate;
-    r.horizontalFlip = d.edit.horizontalFlip;
-    r.verticalFlip = d.edit.verticalFlip;
-    r.filter = d.edit.filter;
+    r.edit = d.edit;
     if (d.quality)
         r.quality = *d.quality;
     r.previewWidth = d.previewWidth;
@@ -193,15 +187,15 @@ RecipeResult parseRenderArguments(const QStringList& args)
         } else if (a == QLatin1String("--overwrite")) {
             r.overwrite = true;
         } else if (a == QLatin1String("--light")) {
-            e = number(&r.light);
+            e = number(&r.edit.light);
         } else if (a == QLatin1String("--hue")) {
-            e = number(&r.hue);
+            e = number(&r.edit.hue);
         } else if (a == QLatin1String("--opacity")) {
-            e = number(&r.opacity);
+            e = number(&r.edit.opacity);
         } else if (a == QLatin1String("--rotate")) {
-            e = number(&r.rotate);
+            e = number(&r.edit.rotate);
         } else if (a == QLatin1String("--filter")) {
-            e = number(&r.filter);
+            e = number(&r.edit.filter);
         } else if (a == QLatin1String("--quality")) {
             e = number(&r.quality);
         } else if (a == QLatin1String("--max-pixels")) {
@@ -209,9 +203,9 @@ RecipeResult parseRenderArguments(const QStringList& args)
         } else if (a == QLatin1String("--max-texture-side")) {
             e = number(&r.maxTextureSide);
         } else if (a == QLatin1String("--flip-horizontal")) {
-            r.horizontalFlip = true;
+            r.edit.horizontalFlip = true;
         } else if (a == QLatin1String("--flip-vertical")) {
-            r.verticalFlip = true;
+            r.edit.verticalFlip = true;
         } else if (a == QLatin1String("--keep-location")) {
             r.keepLocation = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {

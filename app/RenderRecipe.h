@@ -26,13 +26,7 @@ struct RenderRecipe {
     bool png = false;           // the batch writes PNGs (--format png), else JPEGs
     bool overwrite = false;     // the batch replaces pictures already in the folder
     bool demo = false;      // render the built-in sample picture
-    int light = 1;
-    float hue = 1.0f;
-    float opacity = 1.0f;
-    float rotate = 0.0f;
-    bool horizontalFlip = false;
-    bool verticalFlip = false;
-    int filter = 0;
+    recipe::EditState edit; // light, hue, opacity, turn, mirrors, filter
     int quality = 100;
     qint64 maxImagePixels = 0;   // 0: the configured default
     int maxTextureSide = 0;      // 0: the configured default
@@ -40,11 +34,6 @@ struct RenderRecipe {
     // Captions in preview points of a preview previewWidth points wide.
     qreal previewWidth = 0;
     std::vector<recipe::CaptionState> captions;
-
-    recipe::EditState editState() const
-    {
-        return {light, hue, opacity, rotate, horizontalFlip, verticalFlip, filter};
-    }
 };
 
 struct RecipeResult {

@@ -21,22 +21,22 @@ QByteArray toJson(const RenderRecipe& r)
     QJsonObject o;
     o.insert(QStringLiteral("photo"), r.photo);
     o.insert(QStringLiteral("output"), r.output);
-    o.insert(QStringLiteral("light"), r.light);
-    o.insert(QStringLiteral("hue"), double(r.hue));
-    o.insert(QStringLiteral("opacity"), double(r.opacity));
-    o.insert(QStringLiteral("rotate"), double(r.rotate));
-    o.insert(QStringLiteral("horizontalFlip"), r.horizontalFlip);
-    o.insert(QStringLiteral("verticalFlip"), r.verticalFlip);
-    o.insert(QStringLiteral("filter"), r.filter);
+    o.insert(QStringLiteral("light"), r.edit.light);
+    o.insert(QStringLiteral("hue"), double(r.edit.hue));
+    o.insert(QStringLiteral("opacity"), double(r.edit.opacity));
+    o.insert(QStringLiteral("rotate"), double(r.edit.rotate));
+    o.insert(QStringLiteral("horizontalFlip"), r.edit.horizontalFlip);
+    o.insert(QStringLiteral("verticalFlip"), r.edit.verticalFlip);
+    o.insert(QStringLiteral("filter"), r.edit.filter);
     o.insert(QStringLiteral("quality"), r.quality);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 bool same(const RenderRecipe& a, const RenderRecipe& b)
 {
-    return a.photo == b.photo && a.output == b.output && a.demo == b.demo && a.light == b.light && a.hue == b.hue
-           && a.opacity == b.opacity && a.rotate == b.rotate && a.horizontalFlip == b.horizontalFlip
-           && a.verticalFlip == b.verticalFlip && a.filter == b.filter && a.quality == b.quality
+    return a.photo == b.photo && a.output == b.output && a.demo == b.demo && a.edit.light == b.edit.light && a.edit.hue == b.edit.hue
+           && a.edit.opacity == b.edit.opacity && a.edit.rotate == b.edit.rotate && a.edit.horizontalFlip == b.edit.horizontalFlip
+           && a.edit.verticalFlip == b.edit.verticalFlip && a.edit.filter == b.edit.filter && a.quality == b.quality
            && a.maxImagePixels == b.maxImagePixels && a.maxTextureSide == b.maxTextureSide;
 }
 
@@ -70,17 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result.recipe)
         return 0;
     const RenderRecipe& r = *result.recipe;
-    // Relative paths were resolved against the recipe's folder.
-    // A path starting with a colon is a Qt resource path, which QDir counts as
-    // absolute and which is therefore kept as it is.
-    const auto resolved = [](const QString& p) {
-        return p.isEmpty() || p.startsWith(QLatin1Char('/')) || p.startsWith(QLatin1Char(':'));
-    };
+    // Relative paths were resolved against the recipe's folder, and so were
+    // names starting with a colon, which Qt would take for its own resources.
+    const auto resolved = [](const QString& p) { return p.isEmpty() || p.startsWith(QLatin1Char('/')); };
     fuzz::check(resolved(r.photo), "a relative photo path");
     fuzz::check(resolved(r.output), "a relative output path");
 
     // JSON cannot hold an infinity, which a huge number turns into as a float.
-    if (!std::isfinite(r.hue) || !std::isfinite(r.opacity) || !std::isfinite(r.rotate))
+    if (!std::isfinite(r.edit.hue) || !std::isfinite(r.edit.opacity) || !std::isfinite(r.edit.rotate))
         return 0;
     const RecipeResult again = parseRecipeJson(toJson(r), QString());
     fuzz::check(again.recipe.has_value(), "a recipe written back as JSON no longer reads");

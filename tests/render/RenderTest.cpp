@@ -23,12 +23,12 @@ TEST(RenderArguments, CommandLineValuesAreReadAndChecked)
                                                   "--filter", "9", "--quality", "95"});
     ASSERT_TRUE(ok.recipe) << qPrintable(ok.error);
     EXPECT_EQ(ok.recipe->photo, "in.jpg");
-    EXPECT_EQ(ok.recipe->light, 12);
-    EXPECT_FLOAT_EQ(ok.recipe->hue, 0.7f);
-    EXPECT_FLOAT_EQ(ok.recipe->rotate, -1.5707964f);
-    EXPECT_TRUE(ok.recipe->verticalFlip);
-    EXPECT_FALSE(ok.recipe->horizontalFlip);
-    EXPECT_EQ(ok.recipe->filter, 9);
+    EXPECT_EQ(ok.recipe->edit.light, 12);
+    EXPECT_FLOAT_EQ(ok.recipe->edit.hue, 0.7f);
+    EXPECT_FLOAT_EQ(ok.recipe->edit.rotate, -1.5707964f);
+    EXPECT_TRUE(ok.recipe->edit.verticalFlip);
+    EXPECT_FALSE(ok.recipe->edit.horizontalFlip);
+    EXPECT_EQ(ok.recipe->edit.filter, 9);
     EXPECT_EQ(ok.recipe->quality, 95);
     EXPECT_FALSE(ok.recipe->keepLocation);
     EXPECT_TRUE(parseRenderArguments({"in.jpg", "--out", "o.jpg", "--keep-location"}).recipe->keepLocation);
@@ -87,9 +87,9 @@ TEST(RenderArguments, RecipeFileGivesValuesAndTheCommandLineOverridesThem)
     ASSERT_TRUE(r.recipe) << qPrintable(r.error);
     EXPECT_EQ(r.recipe->photo, dir.filePath("p.jpg")) << "relative to the recipe's folder";
     EXPECT_EQ(r.recipe->output, dir.filePath("out/o.jpg"));
-    EXPECT_EQ(r.recipe->light, 4);
-    EXPECT_TRUE(r.recipe->horizontalFlip);
-    EXPECT_EQ(r.recipe->filter, 5);
+    EXPECT_EQ(r.recipe->edit.light, 4);
+    EXPECT_TRUE(r.recipe->edit.horizontalFlip);
+    EXPECT_EQ(r.recipe->edit.filter, 5);
 
     // A name that Qt would read as one of its built-in resources is a file beside the recipe.
     const RecipeResult resource = parseRecipeJson(R"({"photo": ":/images/Rays1.jpg"})", dir.path());
