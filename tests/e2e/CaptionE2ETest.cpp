@@ -31,11 +31,6 @@ constexpr double kEdge = 36;   // from the middle of an edge
 const QPointF kTextTab(668 + 89 * 2 + 44, 743);
 const QPointF kAddText(846, 58);
 
-const QRgb* row(const QImage& shot, int y)
-{
-    return reinterpret_cast<const QRgb*>(shot.constScanLine(y)); // readXwd makes RGB32
-}
-
 // The gradient's pinks, from deep (247, 23, 78) to pale (252, 170, 212), and
 // their blends with its black ends and the edges of the letters: red well above
 // green and above blue. Nothing else on the preview is like that: the picture
@@ -66,7 +61,7 @@ Ink inkIn(const QImage& shot, const QRect& area)
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
-            if (isInk(row(shot, y)[x])) {
+            if (isInk(e2e::row(shot, y)[x])) {
                 ++ink.count;
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -76,18 +71,6 @@ Ink inkIn(const QImage& shot, const QRect& area)
     if (ink.count)
         ink.box = QRect(QPoint(left, top), QPoint(right, bottom));
     return ink;
-}
-
-int countIn(const QImage& shot, const QRect& area, bool (*is)(QRgb))
-{
-    const QRect r = e2e::clipped(shot, area);
-    if (r.isEmpty())
-        return -1;
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += is(row(shot, y)[x]);
-    return n;
 }
 
 bool isPanelGrey(QRgb c)
@@ -125,7 +108,7 @@ bool panelOpen(const QImage& shot)
 {
     // Mostly light grey below the first lines (the text is black on it).
     const QRect lower(330, 250, 360, 140);
-    return countIn(shot, lower, isPanelGrey) > lower.width() * lower.height() * 9 / 10;
+    return e2e::countIn(shot, lower, isPanelGrey) > lower.width() * lower.height() * 9 / 10;
 }
 
 // The square of side 2·half centred on c.
@@ -164,12 +147,12 @@ void expectHandles(const QImage& shot, const QPointF& centre, double half, int q
     const QTransform turn = QTransform().rotate(90.0 * quarterTurns);
     const double k = half + kCorner, e = half + kEdge;
     auto at = [&](double x, double y) { return centre + turn.map(QPointF(x, y)); };
-    EXPECT_GT(countIn(shot, around(at(-k, -k), 6), isWhite), 10) << "the delete cross";
+    EXPECT_GT(e2e::countIn(shot, around(at(-k, -k), 6), isWhite), 10) << "the delete cross";
     for (const QPointF& corner : {at(-k, k), at(k, k)})
-        EXPECT_GT(countIn(shot, around(corner, 5), isHandleBlue), 60)
+        EXPECT_GT(e2e::countIn(shot, around(corner, 5), isHandleBlue), 60)
             << "a blue corner handle at " << corner.x() << ", " << corner.y();
     for (const QPointF& edge : {at(0, -e), at(0, e), at(-e, 0), at(e, 0)})
-        EXPECT_GT(countIn(shot, around(edge, 5), isHandleGreen), 60)
+        EXPECT_GT(e2e::countIn(shot, around(edge, 5), isHandleGreen), 60)
             << "a green edge handle at " << edge.x() << ", " << edge.y();
 }
 
@@ -208,7 +191,7 @@ public:
         type(text);
         expectScreen([&](const QImage& s) {
             EXPECT_GT(meanDifference(before, s, kPanelFirstLine), 2.0) << "the typed text shows";
-            EXPECT_GT(countIn(s, kPanelFirstLine, isDarkText), 100);
+            EXPECT_GT(e2e::countIn(s, kPanelFirstLine, isDarkText), 100);
         });
     }
 
@@ -240,7 +223,7 @@ TEST_F(CaptionE2ETest, AddMoveResizeTurnEditAndDeleteWithMouseAndKeys)
     // screen comes to rest (the tab highlight slides over).
     app.click(kTextTab.x(), kTextTab.y());
     const QImage textMode = app.expectScreens(300, [&](const QImage& s, const QImage& later) {
-        EXPECT_GT(countIn(s, around(kAddText, 12), isOrange), 100) << "the Add Text button";
+        EXPECT_GT(e2e::countIn(s, around(kAddText, 12), isOrange), 100) << "the Add Text button";
         EXPECT_EQ(inkIn(s, kPreview).count, 0) << "no caption yet";
         EXPECT_LT(meanDifference(s, later, window), 0.05) << "at rest";
     }).second;
@@ -334,7 +317,7 @@ TEST_F(CaptionE2ETest, AddMoveResizeTurnEditAndDeleteWithMouseAndKeys)
     app.doubleClick(centre.x(), centre.y());
     const QImage editing = app.expectScreen([](const QImage& s) {
         EXPECT_TRUE(panelOpen(s)) << "the panel opens on a double click";
-        EXPECT_GT(countIn(s, kPanelFirstLine, isDarkText), 100) << "with the caption's text";
+        EXPECT_GT(e2e::countIn(s, kPanelFirstLine, isDarkText), 100) << "with the caption's text";
     });
     app.key(QStringLiteral("ctrl+End"));
     app.typeIntoPanel(QStringLiteral(" and sea"), editing);

@@ -57,14 +57,22 @@ double nothing()
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-namespace {
-
 const QRgb* row(const QImage& image, int y)
 {
     return reinterpret_cast<const QRgb*>(image.constScanLine(y));
 }
 
-} // namespace
+int countIn(const QImage& shot, const QRect& area, bool (*is)(QRgb))
+{
+    const QRect r = clipped(shot, area);
+    if (r.isEmpty())
+        return -1;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += is(row(shot, y)[x]);
+    return n;
+}
 
 double meanDifference(const QImage& a, const QImage& b, const QRect& area, bool (*leaveOut)(QRgb))
 {

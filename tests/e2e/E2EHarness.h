@@ -45,6 +45,13 @@ double luminance(QRgb c);
 // back: a measure over it gives nothing() or another value no check accepts.
 QRect clipped(const QImage& image, const QRect& area);
 
+// Row y of a screenshot (readXwd makes RGB32 pictures).
+const QRgb* row(const QImage& image, int y);
+
+// How many pixels of `area` (clipped to the shot) `is` holds for; -1 when the
+// area misses the shot (and the test fails), so no count check passes on it.
+int countIn(const QImage& shot, const QRect& area, bool (*is)(QRgb));
+
 // What a measure returns when it counted no pixels: NaN, which fails every
 // comparison a check makes with it.
 double nothing();

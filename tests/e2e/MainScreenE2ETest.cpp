@@ -27,22 +27,10 @@ bool isOrange(QRgb c)
 }
 
 // A row of a screenshot (readXwd makes them RGB32).
-const QRgb* row(const QImage& shot, int y)
-{
-    return reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-}
-
 // -1 when the area misses the shot (and the test fails).
 int orangePixels(const QImage& shot, const QRect& area)
 {
-    const QRect r = e2e::clipped(shot, area);
-    if (r.isEmpty())
-        return -1;
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += isOrange(row(shot, y)[x]);
-    return n;
+    return e2e::countIn(shot, area, isOrange);
 }
 
 // The travelling orange disc of the test pattern.
@@ -74,7 +62,7 @@ double rayTint(const QImage& shot, const QRect& area, double background)
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = row(shot, y)[x];
+            const QRgb p = e2e::row(shot, y)[x];
             if (isDisc(p) || luminance(p) < background + 12)
                 continue;
             sum += qRed(p) - qBlue(p);
@@ -91,7 +79,7 @@ double meanLuminance(const QImage& shot, const QRect& area)
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = row(shot, y)[x];
+            const QRgb p = e2e::row(shot, y)[x];
             if (isDisc(p))
                 continue;
             sum += luminance(p);
