@@ -1,6 +1,7 @@
 #include "edit/PreviewView.h"
 
-#include <QFont>
+#include "edit/ScreenStyle.h"
+
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
@@ -123,9 +124,7 @@ void PreviewView::draw(QPainter* painter, const QRectF& bounds)
     if (target.isEmpty()) {
         painter->fillRect(bounds, Qt::black);
         if (!m_placeholder.isEmpty()) {
-            QFont font(QStringLiteral("Helvetica"));
-            font.setPixelSize(15);
-            painter->setFont(font);
+            painter->setFont(ui::helvetica(15));
             painter->setPen(QColor(190, 190, 190));
             painter->drawText(bounds.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, m_placeholder);
         }
