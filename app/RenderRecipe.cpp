@@ -1,5 +1,7 @@
 #include "app/RenderRecipe.h"
 
+#include "edit/UserFilter.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,7 +41,7 @@ QString validate(const RenderRecipe& r)
         return QStringLiteral("The output must end in .jpg, .jpeg or .png: %1").arg(r.output);
     if (r.edit.light < 1 || r.edit.light > 50)
         return QStringLiteral("The light must be a number from 1 to 50, not %1.").arg(r.edit.light);
-    if (r.edit.filter < 0 || r.edit.filter > 20)
+    if ((r.edit.filter < 0 || r.edit.filter > 20) && !UserFilterCatalog::shared().contains(r.edit.filter))
         return QStringLiteral("The filter must be a number from 0 to 20, not %1.").arg(r.edit.filter);
     if (!(r.edit.hue >= 0.0f && r.edit.hue <= 2.0f))
         return QStringLiteral("The hue must lie between 0 and 2.");

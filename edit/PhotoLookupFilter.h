@@ -1,6 +1,7 @@
 #pragma once
 // The photo filter: a group holding one colour-lookup stage whose table input is a
-// still source of the filter's lookup image "lookup<n>.png".
+// still source of the filter's lookup image: "lookup<n>.png" for the built-in
+// filters, the user's own table for theirs.
 #include "platform/gpu/Sources.h"
 #include "platform/gpu/Stages.h"
 
@@ -17,6 +18,10 @@ public:
     // Submits the table again: a still photo at the group's input renders only
     // together with a fresh delivery of the table.
     void processImage();
+
+    // The lookup table of filter `index`: a built-in one (0 to 20) or one of the
+    // user's (from 21).
+    static QImage tableImage(int index);
 
     int filterIndex() const { return m_index; }
     const std::shared_ptr<gpu::StillImageSource>& lookupImageSource() const { return m_lookupImageSource; }

@@ -1,5 +1,7 @@
 #include "edit/Recipe.h"
 
+#include "edit/UserFilter.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -353,7 +355,7 @@ ParseResult parse(const QByteArray& json, const QString& baseDirectory)
     int quality = 0;
     const bool ok =
         r.knows({"version", "photo", "output", "light", "hue", "opacity", "rotate", "horizontalFlip", "verticalFlip",
-                 "filter", "quality", "previewWidth", "captions"})
+                 "filter", "userFilter", "quality", "previewWidth", "captions"})
         && r.text("photo", &out.photo) && r.text("output", &out.output)
         && r.whole("light", 1, 50, &out.edit.light) && r.number("hue", 0, 2, &out.edit.hue)
         && r.number("opacity", 0, 1, &out.edit.opacity) && r.boolean("horizontalFlip", &out.edit.horizontalFlip)
@@ -361,6 +363,17 @@ ParseResult parse(const QByteArray& json, const QString& baseDirectory)
         && r.whole("quality", 1, 100, &quality);
     if (!ok)
         return failed(r.error);
+    // A filter of the user's is named by its id in the Library, not by the
+    // number it has in this run.
+    if (r.has("userFilter")) {
+        QString id;
+        if (!r.text("userFilter", &id, true))
+            return failed(r.error);
+        const int index = UserFilterCatalog::shared().indexOf(id);
+        if (index < 0)
+            return failed(QStringLiteral("userFilter: there is no filter \"%1\" among your filters").arg(id.left(40)));
+        out.edit.filter = index;
+    }
     if (r.has("quality"))
         out.quality = quality;
     if (r.has("rotate")) {
@@ -422,7 +435,10 @@ QByteArray toJson(const Recipe& r, const QString& baseDirectory)
     o.insert(QStringLiteral("rotate"), shortest(r.edit.rotate));
     o.insert(QStringLiteral("horizontalFlip"), r.edit.horizontalFlip);
     o.insert(QStringLiteral("verticalFlip"), r.edit.verticalFlip);
-    o.insert(QStringLiteral("filter"), r.edit.filter);
+    if (r.edit.filter >= UserFilterCatalog::kFirstIndex)
+        o.insert(QStringLiteral("userFilter"), UserFilterCatalog::shared().idOf(r.edit.filter));
+    else
+        o.insert(QStringLiteral("filter"), r.edit.filter);
     if (r.previewWidth > 0)
         o.insert(QStringLiteral("previewWidth"), r.previewWidth);
     QJsonArray captions;

@@ -26,6 +26,8 @@
 // where the fit starts. "color" is the text colour; with "gradient" the text
 // is filled with the gradient instead. Colours are written "#rrggbbaa".
 // "output" and "quality" are read for sunvale-render and ignored by the app.
+// A filter of the user's own is written "userFilter": its id in the Library's
+// filters folder, in place of "filter".
 //
 // Relative paths are relative to the recipe's folder.
 #include "edit/ImageInfo.h"

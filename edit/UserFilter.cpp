@@ -396,3 +396,105 @@ QImage UserFilterStore::table(const QString& id) const
         return QImage();
     return image.convertToFormat(QImage::Format_ARGB32);
 }
+
+UserFilterCatalog& UserFilterCatalog::shared()
+{
+    static UserFilterCatalog catalog;
+    return catalog;
+}
+
+void UserFilterCatalog::ensureLoaded()
+{
+    if (!m_loaded)
+        load(UserFilterStore());
+}
+
+void UserFilterCatalog::load(UserFilterStore store)
+{
+    m_loaded = true;
+    m_store = std::move(store);
+    m_items.clear();
+    m_next = kFirstIndex;
+    for (UserFilterStore::Entry& e : m_store.list()) {
+        if (int(m_items.size()) == kMaxFilters)
+            break;
+        m_items.push_back(Item{m_next++, std::move(e)});
+    }
+}
+
+std::vector<UserFilterCatalog::Item> UserFilterCatalog::items() const
+{
+    const_cast<UserFilterCatalog*>(this)->ensureLoaded();
+    return m_items;
+}
+
+bool UserFilterCatalog::contains(int index) const
+{
+    return !idOf(index).isEmpty();
+}
+
+int UserFilterCatalog::indexOf(const QString& id) const
+{
+    for (const Item& item : items()) {
+        if (item.entry.id == id)
+            return item.index;
+    }
+    return -1;
+}
+
+QString UserFilterCatalog::idOf(int index) const
+{
+    for (const Item& item : items()) {
+        if (item.index == index)
+            return item.entry.id;
+    }
+    return QString();
+}
+
+QString UserFilterCatalog::nameOf(int index) const
+{
+    for (const Item& item : items()) {
+        if (item.index == index)
+            return item.entry.name;
+    }
+    return QString();
+}
+
+QImage UserFilterCatalog::table(int index) const
+{
+    const QString id = idOf(index);
+    return id.isEmpty() ? QImage() : m_store.table(id);
+}
+
+UserFilterCatalog::ImportResult UserFilterCatalog::importFile(const QString& path)
+{
+    ensureLoaded();
+    ImportResult result;
+    if (int(m_items.size()) >= kMaxFilters) {
+        result.error = userfilter::tr("There are already %1 filters of your own; remove one to add another.")
+                           .arg(kMaxFilters);
+        return result;
+    }
+    UserFilterStore::ImportResult imported = m_store.importFile(path);
+    if (!imported.error.isEmpty()) {
+        result.error = imported.error;
+        return result;
+    }
+    result.index = m_next++;
+    m_items.push_back(Item{result.index, std::move(imported.entry)});
+    return result;
+}
+
+bool UserFilterCatalog::remove(int index)
+{
+    ensureLoaded();
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (it->index == index) {
+            if (!m_store.remove(it->entry.id))
+                return false;
+            m_items.erase(it);
+            return true;
+        }
+    }
+    return false;
+}

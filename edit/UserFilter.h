@@ -86,3 +86,47 @@ public:
 private:
     QString m_directory;
 };
+
+// The user's filters for this run, numbered after the 21 built-in ones: the
+// first is filter 21. A number is never reused within a run, so a removed
+// filter's number never turns into another filter under the edit state.
+class UserFilterCatalog
+{
+public:
+    static constexpr int kFirstIndex = 21;
+    // The consoles have room for this many; an import beyond it is refused.
+    static constexpr int kMaxFilters = 50;
+
+    struct Item {
+        int index = 0;
+        UserFilterStore::Entry entry;
+    };
+    struct ImportResult {
+        int index = -1;
+        QString error; // empty on success
+    };
+
+    // The catalog over the Library folder's store, read on first use.
+    static UserFilterCatalog& shared();
+    // Reads `store` afresh (tests point it at a folder of their own).
+    void load(UserFilterStore store);
+
+    std::vector<Item> items() const; // in order of import
+    bool contains(int index) const;
+    int indexOf(const QString& id) const; // -1 when not there
+    QString idOf(int index) const;
+    QString nameOf(int index) const;
+    // The lookup table of filter `index`; null when it is not a user filter.
+    QImage table(int index) const;
+
+    ImportResult importFile(const QString& path);
+    bool remove(int index);
+
+private:
+    void ensureLoaded();
+
+    bool m_loaded = false;
+    UserFilterStore m_store;
+    std::vector<Item> m_items; // removed ones are erased; numbers go on from m_next
+    int m_next = kFirstIndex;
+};

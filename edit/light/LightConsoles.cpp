@@ -4,6 +4,7 @@
 #include "edit/PreviewChain.h"
 #include "edit/ResourceImage.h"
 #include "edit/ScreenStyle.h"
+#include "edit/UserFilter.h"
 #include "edit/light/LightControls.h"
 #include "platform/kit/Device.h"
 #include "platform/kit/Localization.h"
@@ -13,9 +14,14 @@
 #include "platform/kit/controls/Label.h"
 #include "platform/kit/controls/ScrollView.h"
 #include "platform/kit/controls/Slider.h"
+#include "platform/kit/screens/AlertView.h"
+#include "platform/gpu/Kernels.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFileDialog>
 #include <QFont>
+#include <QPainter>
 #include <QString>
 
 #include <array>
@@ -332,14 +338,11 @@ void LightConsoles::setFilterConsoleView_Phone()
     title->setSelected(true);
     m_filterConsoleView->addSubview(title);
 
-    const bool twoRows = m_chain.uiType() == 1;
     kit::ScrollView* scroll = Helper::getScrollContent(layout.page);
-    for (int f = 0; f < kFilterCount; ++f) {
-        const QRectF frame = twoRows ? QRectF(10 + 70 * (f / 2), f % 2 == 0 ? 5 : 61, 50, 50)
-                                     : QRectF(10 + 70 * f, 5.5, 50, 50);
-        addFilterButton(&m_controls, scroll, f, frame, 7, 9.5);
-    }
-    scroll->setContentSize(twoRows ? QSizeF(780, 115) : QSizeF(1480, 60));
+    for (int f = 0; f < kFilterCount; ++f)
+        addFilterButton(&m_controls, scroll, f, filterSlotFrame(f), 7, 9.5);
+    m_filterScroll = scroll;
+    addUserFilterButtons();
     m_filterConsoleView->addSubview(scroll);
 
     markCurrentFilter(m_filterConsoleView);
@@ -408,8 +411,9 @@ void LightConsoles::setFilterConsoleView()
     kit::ScrollView* scroll = Helper::getScrollContent(QRectF(0, 0, 356, 718));
     // Corner radius half the side: round thumbnails.
     for (int f = 0; f < kFilterCount; ++f)
-        addFilterButton(&m_controls, scroll, f, QRectF(35 + 107 * (f % 3), 15 + 102 * (f / 3), 72, 72), 36, 12);
-    scroll->setContentSize(QSizeF(350, 714));
+        addFilterButton(&m_controls, scroll, f, filterSlotFrame(f), 36, 12);
+    m_filterScroll = scroll;
+    addUserFilterButtons();
     m_filterConsoleView->addSubview(scroll);
 
     markCurrentFilter(m_filterConsoleView);
@@ -477,6 +481,187 @@ void LightConsoles::showHue(float sliderValue, bool moveSlider)
 void LightConsoles::showOpacity(float sliderValue, bool moveSlider)
 {
     showValue(ui::tags::kOpacityLabel, ui::tags::kOpacitySlider, sliderValue, moveSlider);
+}
+
+// --- The user's own filters, after the built-in ones ------------------------------------
+
+namespace {
+
+LightConsoles::TableFileChooser& tableFileChooser()
+{
+    static LightConsoles::TableFileChooser chooser = [](const QString& startFolder) {
+        const QString filter = kit::localized("Colour tables") + QStringLiteral(" (*.cube *.CUBE *.png *.PNG *.tif *.tiff)");
+        return QFileDialog::getOpenFileName(nullptr, kit::localized("Import Filter"), startFolder, filter);
+    };
+    return chooser;
+}
+
+// The filter's look on the sample picture, at the built-in thumbnails' size.
+QImage userFilterThumbnail(const QImage& table)
+{
+    const QImage like = resourceImage(QStringLiteral("Filter0.jpg"));
+    const QImage sample = resourceImage(QStringLiteral("Sample.jpg"))
+                              .scaled(like.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGBA8888);
+    const QImage t = table.convertToFormat(QImage::Format_RGBA8888);
+    QImage out(sample.size(), QImage::Format_RGBA8888);
+    for (int y = 0; y < sample.height(); ++y)
+        gpu::kernels::lookup(reinterpret_cast<const std::uint32_t*>(sample.constScanLine(y)), 0xFF000000u,
+                             reinterpret_cast<const std::uint32_t*>(t.constScanLine(0)), int(t.bytesPerLine() / 4),
+                             0xFF000000u, reinterpret_cast<std::uint32_t*>(out.scanLine(y)), sample.width());
+    out.setDevicePixelRatio(like.devicePixelRatio());
+    return out;
+}
+
+// A round badge with a cross or a plus, drawn at the screen's scale.
+QImage badgeImage(qreal side, bool plus, const QColor& disc, const QColor& mark)
+{
+    const qreal scale = kit::Device::scale();
+    QImage image(QSize(int(std::ceil(side * scale)), int(std::ceil(side * scale))), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(scale);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(disc);
+    p.drawEllipse(QRectF(0, 0, side, side));
+    p.setPen(QPen(mark, side * 0.12, Qt::SolidLine, Qt::RoundCap));
+    const qreal a = side * 0.3, b = side * 0.7, m = side * 0.5;
+    if (plus) {
+        p.drawLine(QPointF(m, a), QPointF(m, b));
+        p.drawLine(QPointF(a, m), QPointF(b, m));
+    } else {
+        p.drawLine(QPointF(a, a), QPointF(b, b));
+        p.drawLine(QPointF(a, b), QPointF(b, a));
+    }
+    return image;
+}
+
+} // namespace
+
+void LightConsoles::setTableFileChooser(TableFileChooser chooser)
+{
+    tableFileChooser() = std::move(chooser);
+}
+
+QRectF LightConsoles::filterSlotFrame(int slot) const
+{
+    if (m_chain.isTablet())
+        return QRectF(35 + 107 * (slot % 3), 15 + 102 * (slot / 3), 72, 72);
+    if (m_chain.uiType() == 1)
+        return QRectF(10 + 70 * (slot / 2), slot % 2 == 0 ? 5 : 61, 50, 50);
+    return QRectF(10 + 70 * slot, 5.5, 50, 50);
+}
+
+void LightConsoles::addUserFilterButtons()
+{
+    if (!m_filterScroll)
+        return;
+    // Built afresh each time: few buttons, and the slots close up after a removal.
+    for (kit::View* v : m_userFilterViews)
+        delete v;
+    m_userFilterViews.clear();
+
+    int slot = kFilterCount;
+    const bool tablet = m_chain.isTablet();
+    const QRectF first = filterSlotFrame(0);
+    for (const UserFilterCatalog::Item& item : UserFilterCatalog::shared().items()) {
+        const QRectF frame = filterSlotFrame(slot++);
+        const int tag = kFirstFilter + item.index;
+        kit::Button* button =
+            thumbnailButton(frame, userFilterThumbnail(UserFilterCatalog::shared().table(item.index)), tablet ? 36 : 7, tag);
+        button->addSubview(Helper::getLable(frame, item.entry.name, tablet ? 12 : 9.5, ui::tags::filterName(tag)));
+        button->addTarget(kit::TouchUpInside,
+                          [this](kit::Control* sender) { m_controls.changePhotoFilter(static_cast<kit::Button*>(sender)); });
+        m_filterScroll->addSubview(button);
+        m_userFilterViews.push_back(button);
+
+        // Removing: a small cross at the thumbnail's corner, asked once more.
+        const qreal side = tablet ? 22 : 16;
+        auto* remove = new kit::Button(QRectF(frame.right() - side + (tablet ? -4 : 2), frame.top() - (tablet ? -2 : 4), side, side));
+        remove->setImage(badgeImage(side, false, QColor(255, 255, 255, 230), QColor(80, 80, 80)), kit::StateNormal);
+        remove->setTag(kUserFilterRemoveTag);
+        const int index = item.index;
+        const QString name = item.entry.name;
+        remove->addTarget(kit::TouchUpInside, [this, index, name](kit::Control*) { askToRemoveUserFilter(index, name); });
+        m_filterScroll->addSubview(remove);
+        m_userFilterViews.push_back(remove);
+    }
+
+    const QRectF frame = filterSlotFrame(slot++);
+    auto* add = new kit::Button(frame);
+    add->setTag(kImportFilterTag);
+    add->setBackgroundColor(QColor(235, 235, 235));
+    add->setCornerRadius(tablet ? 36 : 7);
+    add->setClipsToBounds(true);
+    const qreal side = frame.width() * 0.5;
+    add->setImage(badgeImage(side, true, QColor(200, 200, 200), Qt::white), kit::StateNormal);
+    add->addSubview(Helper::getLable(frame, kit::localized("Import"), tablet ? 12 : 9.5, 0));
+    add->addTarget(kit::TouchUpInside, [this](kit::Control*) { importUserFilter(); });
+    m_filterScroll->addSubview(add);
+    m_userFilterViews.push_back(add);
+
+    // Content to the last slot, the way the built-in catalogue is laid out.
+    const QRectF last = filterSlotFrame(slot - 1);
+    if (tablet)
+        m_filterScroll->setContentSize(QSizeF(350, std::max<qreal>(714, last.bottom() + 15)));
+    else if (m_chain.uiType() == 1)
+        m_filterScroll->setContentSize(QSizeF(std::max<qreal>(780, last.right() + first.left() + 10), 115));
+    else
+        m_filterScroll->setContentSize(QSizeF(std::max<qreal>(1480, last.right() + first.left() + 10), 60));
+
+    // The marks follow the edit state; a mark on a deleted button is dropped.
+    m_btnLastFilter = nullptr;
+    m_lblLastFilter = nullptr;
+    for (int f = 0; f < kFilterCount; ++f) {
+        if (auto* b = qobject_cast<kit::Button*>(m_filterScroll->viewWithTag(kFirstFilter + f)))
+            b->setBorderWidth(0);
+        if (auto* l = qobject_cast<kit::Label*>(m_filterScroll->viewWithTag(ui::tags::filterName(kFirstFilter + f))))
+            l->setTextColor(Qt::white);
+    }
+    markCurrentFilter(m_filterScroll);
+}
+
+QString LightConsoles::importUserFilter()
+{
+    const QString path = tableFileChooser()(QDir::homePath());
+    if (path.isEmpty())
+        return QString();
+    const UserFilterCatalog::ImportResult result = UserFilterCatalog::shared().importFile(path);
+    if (!result.error.isEmpty()) {
+        kit::AlertView::show(kit::localized("The filter could not be imported."), result.error, kit::localized("OK"));
+        return result.error;
+    }
+    addUserFilterButtons();
+    // The new filter is chosen at once, so the user sees what it does.
+    if (auto* button = qobject_cast<kit::Button*>(m_filterScroll->viewWithTag(kFirstFilter + result.index)))
+        m_controls.changePhotoFilter(button);
+    return QString();
+}
+
+void LightConsoles::askToRemoveUserFilter(int index, const QString& name)
+{
+    kit::AlertView::show(kit::localized("Remove the filter \u201C%1\u201D?").arg(name), QString(), kit::localized("Cancel"),
+                         {kit::localized("Remove")}, [this, index](kit::AlertView*, int button) {
+                             if (button == 1)
+                                 removeUserFilter(index);
+                         });
+}
+
+bool LightConsoles::removeUserFilter(int index)
+{
+    const bool chosen = m_chain.imageInfo().filter() == index;
+    if (chosen && m_filterScroll) {
+        // Back to the photo as it is before the table goes.
+        if (auto* original = qobject_cast<kit::Button*>(m_filterScroll->viewWithTag(kFirstFilter)))
+            m_controls.changePhotoFilter(original);
+    }
+    if (!UserFilterCatalog::shared().remove(index)) {
+        kit::AlertView::show(kit::localized("The filter could not be removed."), QString(), kit::localized("OK"));
+        return false;
+    }
+    addUserFilterButtons();
+    return true;
 }
 
 void LightConsoles::showEditState()

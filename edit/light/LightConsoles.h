@@ -10,11 +10,18 @@
 // are into it.
 #include "edit/light/LightControls.h"
 
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
 class PreviewChain;
 
 namespace kit {
 class Button;
 class Label;
+class ScrollView;
 class View;
 } // namespace kit
 
@@ -47,6 +54,21 @@ public:
     void showOpacity(float sliderValue, bool moveSlider) override;
     void showEditState() override;
 
+    // The user's own filters after the built-in ones, each with a cross that
+    // removes it, and an "Import" button that adds one from a colour table file
+    // (a failure is told in an alert and adds nothing). Removing the chosen
+    // filter chooses "Original" first.
+    // Returns the fault told to the user; empty when a filter was added or the
+    // user cancelled.
+    QString importUserFilter();
+    bool removeUserFilter(int index);
+    // Where the import asks for its file: given a folder to start in, the chosen
+    // file or an empty string. The default is the desktop's file dialog.
+    using TableFileChooser = std::function<QString(const QString& startFolder)>;
+    static void setTableFileChooser(TableFileChooser chooser);
+    static constexpr int kImportFilterTag = 690;
+    static constexpr int kUserFilterRemoveTag = 691;
+
     kit::View* lightConsoleView() const { return m_lightConsoleView; }
     kit::View* filterConsoleView() const { return m_filterConsoleView; }
     kit::Button* btnLastLight() const override { return m_btnLastLight; }
@@ -56,6 +78,9 @@ public:
 private:
     void markCurrentLight(kit::View* catalogue);
     void markCurrentFilter(kit::View* console);
+    QRectF filterSlotFrame(int slot) const;
+    void addUserFilterButtons();
+    void askToRemoveUserFilter(int index, const QString& name);
     void showValue(int labelTag, int sliderTag, float sliderValue, bool moveSlider);
 
     kit::View* m_screen;
@@ -66,4 +91,6 @@ private:
     kit::Button* m_btnLastLight = nullptr;
     kit::Button* m_btnLastFilter = nullptr;
     kit::Label* m_lblLastFilter = nullptr;
+    kit::ScrollView* m_filterScroll = nullptr;
+    std::vector<kit::View*> m_userFilterViews;
 };

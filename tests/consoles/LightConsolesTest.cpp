@@ -3,11 +3,16 @@
 // the controls driven by touches.
 #include "tests/consoles/ConsoleFixture.h"
 
+#include "edit/PhotoLookupFilter.h"
+#include "edit/UserFilter.h"
+#include "edit/light/LightConsoles.h"
 #include "platform/kit/EventDispatcher.h"
 #include "platform/kit/RunLoop.h"
 
 #include <QColor>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <numbers>
@@ -36,7 +41,7 @@ struct CatalogueCase
 
 const CatalogueCase kCatalogues[] = {
     {"phone", QRectF(0, 320, 320, 90), QSizeF(3510, 60), QRectF(10, 5.5, 50, 50), QRectF(80, 5.5, 50, 50),
-     QRectF(3370, 5.5, 50, 50), QRectF(3440, 5.5, 50, 50), 7, QSizeF(1480, 60), QRectF(10, 5.5, 50, 50),
+     QRectF(3370, 5.5, 50, 50), QRectF(3440, 5.5, 50, 50), 7, QSizeF(1550, 60), QRectF(10, 5.5, 50, 50),
      QRectF(80, 5.5, 50, 50), QRectF(1410, 5.5, 50, 50), 7, QRectF(0, 35, 50, 15)},
     // Two rows, filled down then across.
     {"phone-tall", QRectF(0, 320, 320, 150), QSizeF(1760, 115), QRectF(10, 5, 50, 50), QRectF(10, 61, 50, 50),
@@ -44,7 +49,7 @@ const CatalogueCase kCatalogues[] = {
      QRectF(10, 61, 50, 50), QRectF(710, 5, 50, 50), 7, QRectF(0, 35, 50, 15)},
     // Three columns; the seventeenth row holds effects 49 and 50 only.
     {"tablet", QRectF(668, 0, 356, 718), QSizeF(350, 1734), QRectF(35, 15, 72, 72), QRectF(142, 15, 72, 72),
-     QRectF(35, 1647, 72, 72), QRectF(142, 1647, 72, 72), 10, QSizeF(350, 714), QRectF(35, 15, 72, 72),
+     QRectF(35, 1647, 72, 72), QRectF(142, 1647, 72, 72), 10, QSizeF(350, 816), QRectF(35, 15, 72, 72),
      QRectF(142, 15, 72, 72), QRectF(249, 627, 72, 72), 36, QRectF(0, 50.4, 72, 21.6)},
 };
 
@@ -104,7 +109,8 @@ TEST_P(Catalogues, FiftyEffectsAndTwentyOneFiltersWhereTheyBelong)
 
     auto* filters = qobject_cast<kit::ScrollView*>(filter<kit::Button>(600)->superview());
     ASSERT_NE(filters, nullptr);
-    EXPECT_EQ(filters->subviews().size(), 21);
+    // The 21 filters and the button that imports one of the user's own.
+    EXPECT_EQ(filters->subviews().size(), 22);
     for (int tag = 600; tag <= 620; ++tag) {
         auto* button = filter<kit::Button>(tag);
         ASSERT_NE(button, nullptr) << tag;
@@ -160,6 +166,93 @@ TEST_F(ConsoleFixture, ConsolesMarkTheEditStateWhenBuilt)
     EXPECT_EQ(filter<kit::Label>(6140)->textColor().rgba(), kOrange);
     EXPECT_EQ(filter<kit::Label>(6000)->textColor().rgba(), kWhite);
 }
+
+// --- The user's own filters ---------------------------------------------------------------
+
+// A table that swaps red and blue: easy to see in a rendered table.
+QByteArray swapCube()
+{
+    QByteArray text = "TITLE \"Swap\"\nLUT_3D_SIZE 2\n";
+    for (int i = 0; i < 8; ++i)
+        text += QByteArray(i & 4 ? "1 " : "0 ") + (i & 2 ? "1 " : "0 ") + (i & 1 ? "1\n" : "0\n");
+    return text;
+}
+
+class UserFilters : public Catalogues
+{
+protected:
+    void SetUp() override
+    {
+        Catalogues::SetUp();
+        UserFilterCatalog::shared().load(UserFilterStore(m_dir.path() + "/filters"));
+    }
+    void TearDown() override
+    {
+        LightConsoles::setTableFileChooser({});
+        Catalogues::TearDown();
+        UserFilterCatalog::shared().load(UserFilterStore(m_dir.path() + "/none"));
+    }
+    QString file(const char* name, const QByteArray& bytes)
+    {
+        QFile f(m_dir.path() + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    void choose(const QString& path)
+    {
+        LightConsoles::setTableFileChooser([path](const QString&) { return path; });
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_P(UserFilters, ImportedAfterTheBuiltInOnesChosenAndRemoved)
+{
+    load(GetParam().device);
+    buildFilterConsole();
+    LightConsoles& consoles = vc->lightConsoles();
+    auto* import = filter<kit::Button>(LightConsoles::kImportFilterTag);
+    ASSERT_NE(import, nullptr);
+    const QRectF slot21 = import->frame();
+    EXPECT_EQ(slot21.size(), filter<kit::Button>(620)->frame().size());
+
+    // A bad file: told, nothing added.
+    choose(file("bad.cube", "LUT_3D_SIZE 2\n0 0 0\n"));
+    EXPECT_TRUE(consoles.importUserFilter().contains(QStringLiteral("LUT_3D_SIZE 2 needs 8")));
+    EXPECT_EQ(filter<kit::Button>(621), nullptr);
+    EXPECT_TRUE(UserFilterCatalog::shared().items().empty());
+
+    // A good one takes the import button's place and is chosen at once.
+    choose(file("swap.cube", swapCube()));
+    EXPECT_TRUE(consoles.importUserFilter().isEmpty());
+    auto* mine = filter<kit::Button>(621);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->frame(), slot21);
+    EXPECT_EQ(filter<kit::Label>(6210)->text(), QStringLiteral("Swap"));
+    EXPECT_FALSE(mine->currentImage().isNull());
+    EXPECT_NE(filter<kit::Button>(LightConsoles::kImportFilterTag)->frame(), slot21);
+    EXPECT_EQ(vc->preview().imageInfo().filter(), 21);
+    EXPECT_EQ(consoles.btnLastFilter(), mine);
+    EXPECT_EQ(filter<kit::Button>(600)->borderWidth(), 0.0);
+    ASSERT_NE(vc->preview().photoFilter(), nullptr);
+    EXPECT_EQ(vc->preview().photoFilter()->filterIndex(), 21);
+    // The stage's table is the user's: pure red comes out blue.
+    const QImage table = PhotoLookupFilter::tableImage(21);
+    EXPECT_EQ(table.pixel(63, 0), qRgb(0, 0, 255));
+
+    // Removing the chosen filter goes back to "Original" and closes the gap.
+    EXPECT_NE(filter<kit::Button>(LightConsoles::kUserFilterRemoveTag), nullptr);
+    EXPECT_TRUE(consoles.removeUserFilter(21));
+    EXPECT_EQ(filter<kit::Button>(621), nullptr);
+    EXPECT_EQ(filter<kit::Button>(LightConsoles::kImportFilterTag)->frame(), slot21);
+    EXPECT_EQ(vc->preview().imageInfo().filter(), 0);
+    EXPECT_EQ(consoles.btnLastFilter(), filter<kit::Button>(600));
+    EXPECT_TRUE(UserFilterCatalog::shared().items().empty());
+    EXPECT_FALSE(consoles.removeUserFilter(21));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, UserFilters, ::testing::ValuesIn(kCatalogues),
+                         [](const auto& info) { return testName(info.param.device); });
 
 // --- Phone pages ------------------------------------------------------------------------
 

@@ -246,3 +246,43 @@ TEST(UserFilterStore, ImportsListsAndRemovesAndAddsNothingOnAFault)
 }
 
 } // namespace
+
+#include "edit/Recipe.h"
+
+namespace {
+
+// A recipe names a user's filter by its id, which outlives the run's numbering.
+TEST(UserFilterRecipe, NamedByIdAndRefusedWhenGone)
+{
+    const QString dir = scratch().path();
+    QFile f(dir + "/warm.cube");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cubeText(3, grade));
+    f.close();
+    UserFilterCatalog& catalog = UserFilterCatalog::shared();
+    catalog.load(UserFilterStore(dir + "/filters"));
+    const UserFilterCatalog::ImportResult added = catalog.importFile(f.fileName());
+    ASSERT_TRUE(added.error.isEmpty()) << added.error.toStdString();
+    ASSERT_EQ(added.index, UserFilterCatalog::kFirstIndex);
+
+    recipe::Recipe r;
+    r.photo = QStringLiteral("photo.jpg");
+    r.edit.filter = added.index;
+    const QByteArray json = recipe::toJson(r, dir);
+    EXPECT_TRUE(json.contains("\"userFilter\"")) << json.toStdString();
+    EXPECT_FALSE(json.contains("\"filter\""));
+
+    // Another run numbers the filters afresh; the id still finds it.
+    catalog.load(UserFilterStore(dir + "/filters"));
+    const recipe::ParseResult back = recipe::parse(json, dir);
+    ASSERT_TRUE(back.recipe) << back.error.toStdString();
+    EXPECT_EQ(back.recipe->edit.filter, catalog.indexOf(catalog.idOf(added.index)));
+
+    ASSERT_TRUE(catalog.remove(added.index));
+    const recipe::ParseResult gone = recipe::parse(json, dir);
+    EXPECT_FALSE(gone.recipe);
+    EXPECT_TRUE(gone.error.startsWith(QStringLiteral("userFilter:"))) << gone.error.toStdString();
+    catalog.load(UserFilterStore(dir + "/none"));
+}
+
+} // namespace
