@@ -257,6 +257,7 @@ int main(int argc, char** argv)
         return failWith(parsed.error + QStringLiteral(" Try --help."), 2);
     const RenderRecipe& r = *parsed.recipe;
     applyConfiguredLimits(r.maxImagePixels, r.maxTextureSide);
+    useRecipeScreen(r);
     if (!r.outputDirectory.isEmpty())
         return renderBatch(r);
 

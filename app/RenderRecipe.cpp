@@ -1,6 +1,7 @@
 #include "app/RenderRecipe.h"
 
 #include "edit/UserFilter.h"
+#include "platform/kit/Device.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,14 @@ QString renderUsage()
         "  --help             this text\n");
 }
 
+void useRecipeScreen(const RenderRecipe& r)
+{
+    kit::DeviceProfile screen = kit::Device::current();
+    screen.scale = r.scale > 0 ? r.scale : 1.0;
+    screen.systemVersion = r.systemVersion > 0 ? r.systemVersion : 7.0;
+    kit::Device::setCurrent(screen);
+}
+
 RecipeResult parseRecipeJson(const QByteArray& json, const QString& baseDirectory)
 {
     const recipe::ParseResult parsed = recipe::parse(json, baseDirectory);
@@ -115,6 +124,8 @@ RecipeResult parseRecipeJson(const QByteArray& json, const QString& baseDirector
         r.quality = *d.quality;
     r.previewWidth = d.previewWidth;
     r.captions = d.captions;
+    r.scale = d.scale;
+    r.systemVersion = d.systemVersion;
     RecipeResult out;
     out.recipe = std::move(r);
     return out;

@@ -34,7 +34,14 @@ struct RenderRecipe {
     // Captions in preview points of a preview previewWidth points wide.
     qreal previewWidth = 0;
     std::vector<recipe::CaptionState> captions;
+    // The screen the captions were drawn on (0: scale 1, version 7.0).
+    qreal scale = 0;
+    double systemVersion = 0;
 };
+
+// Makes the screen the captions are drawn for the recipe's, so they come out
+// as the app drew them.
+void useRecipeScreen(const RenderRecipe& r);
 
 struct RecipeResult {
     std::optional<RenderRecipe> recipe;

@@ -484,6 +484,8 @@ recipe::Recipe ViewController::recipe() const
     r.edit = recipe::editStateOf(m_preview->imageInfo());
     r.previewWidth = m_preview->previewWidth();
     r.captions = captions::describeCaptions(m_preview->captureView());
+    r.scale = kit::Device::scale();
+    r.systemVersion = kit::Device::systemVersion();
     return r;
 }
 

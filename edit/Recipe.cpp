@@ -355,12 +355,13 @@ ParseResult parse(const QByteArray& json, const QString& baseDirectory)
     int quality = 0;
     const bool ok =
         r.knows({"version", "photo", "output", "light", "hue", "opacity", "rotate", "horizontalFlip", "verticalFlip",
-                 "filter", "userFilter", "quality", "previewWidth", "captions"})
+                 "filter", "userFilter", "quality", "previewWidth", "scale", "systemVersion", "captions"})
         && r.text("photo", &out.photo) && r.text("output", &out.output)
         && r.whole("light", 1, 50, &out.edit.light) && r.number("hue", 0, 2, &out.edit.hue)
         && r.number("opacity", 0, 1, &out.edit.opacity) && r.boolean("horizontalFlip", &out.edit.horizontalFlip)
         && r.boolean("verticalFlip", &out.edit.verticalFlip) && r.whole("filter", 0, 20, &out.edit.filter)
-        && r.whole("quality", 1, 100, &quality);
+        && r.whole("quality", 1, 100, &quality) && r.number("scale", 1, 3, &out.scale)
+        && r.number("systemVersion", 1, 100, &out.systemVersion);
     if (!ok)
         return failed(r.error);
     // A filter of the user's is named by its id in the Library, not by the
@@ -441,6 +442,10 @@ QByteArray toJson(const Recipe& r, const QString& baseDirectory)
         o.insert(QStringLiteral("filter"), r.edit.filter);
     if (r.previewWidth > 0)
         o.insert(QStringLiteral("previewWidth"), r.previewWidth);
+    if (r.scale > 0)
+        o.insert(QStringLiteral("scale"), shortest(float(r.scale)));
+    if (r.systemVersion > 0)
+        o.insert(QStringLiteral("systemVersion"), shortest(float(r.systemVersion)));
     QJsonArray captions;
     for (const CaptionState& c : r.captions) {
         QJsonObject j;

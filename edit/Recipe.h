@@ -26,6 +26,9 @@
 // where the fit starts. "color" is the text colour; with "gradient" the text
 // is filled with the gradient instead. Colours are written "#rrggbbaa".
 // "output" and "quality" are read for sunvale-render and ignored by the app.
+// "scale" and "systemVersion" name the screen the captions were drawn on (its
+// pixels per point, 1 to 3, and its system version; below 7 the older text
+// drawing path), so that sunvale-render draws them alike.
 // A filter of the user's own is written "userFilter": its id in the Library's
 // filters folder, in place of "filter".
 //
@@ -89,6 +92,11 @@ struct Recipe {
     QString photo;        // absolute, or empty when the document names none
     EditState edit;
     qreal previewWidth = 0; // 0 when not given (allowed without captions)
+    // The screen the captions were drawn on: its pixels per point and system
+    // version (below 7 the older text drawing path). 0 when not given: scale 1,
+    // version 7.0.
+    qreal scale = 0;
+    double systemVersion = 0;
     std::vector<CaptionState> captions;
     // For sunvale-render.
     QString output;

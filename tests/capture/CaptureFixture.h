@@ -86,9 +86,10 @@ protected:
     // Builds the main screen for a device ("phone", "phone-tall", "tablet"): on
     // phones the root of a navigation stack with a hidden bar, on tablets the
     // window's root.
-    void makeScreen(const char* device, bool withCamera = true)
+    void makeScreen(const char* device, bool withCamera = true, std::optional<qreal> scale = {},
+                    std::optional<double> systemVersion = {})
     {
-        screenharness::useDevice(QString::fromLatin1(device));
+        screenharness::useDevice(QString::fromLatin1(device), scale, systemVersion);
         if (withCamera)
             camera = std::make_shared<gpu::ManualCameraSource>();
         build(camera);

@@ -179,9 +179,26 @@ TEST_F(RecipeTest, ABadRecipeIsRefusedNamingTheKeyAndNothingChanges)
     }
 }
 
-TEST_F(RecipeTest, TheRendererDrawsTheAppsPictureFromItsRecipe)
+// The screens differ in what the captions look like: the scale they are drawn
+// at and, below version 7, the older text drawing path.
+struct Screen {
+    const char* device;
+    qreal scale;
+    double systemVersion;
+};
+
+void PrintTo(const Screen& s, std::ostream* os)
 {
-    makeScreen("phone");
+    *os << s.device << " at scale " << s.scale << ", version " << s.systemVersion;
+}
+
+class RendererMatch : public RecipeTest, public ::testing::WithParamInterface<Screen>
+{
+};
+
+TEST_P(RendererMatch, TheRendererDrawsTheAppsPictureFromItsRecipe)
+{
+    makeScreen(GetParam().device, true, GetParam().scale, GetParam().systemVersion);
     controller->capture().chooseImage(smoothGradient(640, 640));
     settle();
     ASSERT_TRUE(controller->lightControls().restoreEditState(
@@ -219,3 +236,7 @@ TEST_F(RecipeTest, TheRendererDrawsTheAppsPictureFromItsRecipe)
     std::printf("largest difference between the app and the renderer: %d\n", worst);
     EXPECT_GT(captionPixels, 500) << "the captions were drawn";
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, RendererMatch,
+                         ::testing::Values(Screen{"phone", 1, 7.0}, Screen{"tablet", 2, 6.1}),
+                         [](const auto& info) { return std::string(info.param.device); });

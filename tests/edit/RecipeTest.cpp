@@ -15,6 +15,8 @@ recipe::Recipe sampleRecipe()
     r.photo = QStringLiteral("/photos/beach.jpg");
     r.edit = {12, 0.7f, 0.35f, -4.712389f, true, false, 9};
     r.previewWidth = 668;
+    r.scale = 2;
+    r.systemVersion = 6.1;
     recipe::CaptionState turned;
     turned.text = QStringLiteral("Summer\nat last \u00e9");
     turned.font = QStringLiteral("GillSans-Light");
@@ -116,6 +118,8 @@ TEST(Recipe, ABadDocumentIsRefusedWithOneLineNamingTheKey)
         {R"({"hue": "0.5"})", "hue: must be a number from 0 to 2"},
         {R"({"rotate": 1})", "rotate: must be a whole number of quarter turns (a multiple of pi/2 radians)"},
         {R"({"verticalFlip": 1})", "verticalFlip: must be true or false"},
+        {R"({"scale": 4})", "scale: must be a number from 1 to 3"},
+        {R"({"systemVersion": "7"})", "systemVersion: must be a number from 1 to 100"},
         {"[1, 2]", "The recipe must be a JSON object."},
     };
     for (const Bad& b : bad) {
