@@ -7,6 +7,9 @@
 //                                      "camera/source", else the real camera)
 //   PHOTO                              a picture to start editing at once, or
 //                                      a recipe (NAME.json) to edit again
+//   URL                                a URL on which Facebook or WeChat returns
+// One instance runs per user session: a later start hands its photo, recipe
+// or URL to the running one, which opens it and comes to the front.
 // Image files and recipes dropped on the window are opened the same way.
 // SUNVALE_REPORT_FIRST_FRAME=1 prints a line when the first preview frame has
 // arrived; SUNVALE_REPORT_FIRST_FRAME=exit prints it and quits.
@@ -17,6 +20,7 @@
 #include "edit/PreviewChain.h"
 #include "styling/FontManager.h"
 #include "platform/camera/CameraFactory.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/camera/CameraChoice.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/kit/Application.h"
@@ -24,7 +28,11 @@
 #include "platform/kit/UserDefaults.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QSettings>
 #include <QTimer>
 
@@ -36,12 +44,33 @@ namespace {
 
 const char* const kUsage =
     "usage: sunvale [--device phone|phone-tall|tablet] [--scale 1|2] [--system-version V]\n"
-    "               [--camera file:PATH|test-pattern|none|camera|device:NAME] [PHOTO | RECIPE.json]\n";
+    "               [--camera file:PATH|test-pattern|none|camera|device:NAME] [PHOTO | RECIPE.json | URL]\n";
 
 int usageError(const QString& message)
 {
     std::fprintf(stderr, "sunvale: %s\n%s", qPrintable(message), kUsage);
     return 2;
+}
+
+// A command-line argument that is not an existing file but starts with a
+// scheme ("fb123:", "wxabc://…") is a URL; "file:" URLs name a local file.
+struct Opened
+{
+    QString path; // absolute
+    QUrl url;
+};
+
+Opened classifyArgument(const QString& arg)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (!QFileInfo::exists(arg) && scheme.match(arg).hasMatch()) {
+        const QUrl url(arg);
+        if (url.isLocalFile())
+            return {QFileInfo(url.toLocalFile()).absoluteFilePath(), {}};
+        if (url.isValid())
+            return {{}, url};
+    }
+    return {QFileInfo(arg).absoluteFilePath(), {}};
 }
 
 } // namespace
@@ -53,6 +82,7 @@ int main(int argc, char** argv)
     sinceStart.start();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sunvale"));
+    QApplication::setApplicationVersion(QStringLiteral(SUNVALE_VERSION));
     // The stand-ins for the recommended fonts, before any font is looked up.
     FontManager::loadFontConfiguration();
 
@@ -87,6 +117,20 @@ int main(int argc, char** argv)
         }
     }
 
+    Opened opened;
+    if (!photo.isEmpty())
+        opened = classifyArgument(photo);
+
+    // A running instance takes over what this start was asked to open.
+    instance::SingleInstance single(instance::SingleInstance::defaultSocketPath());
+    QStringList handOver;
+    if (!opened.path.isEmpty())
+        handOver << opened.path;
+    else if (opened.url.isValid())
+        handOver << opened.url.toString(QUrl::FullyEncoded);
+    if (single.start(handOver) == instance::SingleInstance::Role::Secondary)
+        return 0;
+
     ImageFilter::setDisplayScale(kit::Device::scale());
     applyConfiguredLimits();
 
@@ -105,10 +149,13 @@ int main(int argc, char** argv)
     ViewController* mainScreen = delegate.viewController().get();
     mainScreen->acceptPhotoDrops(delegate.window());
     mainScreen->acceptKeys(delegate.window());
-    if (!photo.isEmpty()) {
+    if (!opened.path.isEmpty()) {
         // Once the window is up, as if the photo had been picked.
-        QTimer::singleShot(0, qApp, [mainScreen, photo] { mainScreen->openFile(photo); });
+        QTimer::singleShot(0, qApp, [mainScreen, path = opened.path] { mainScreen->openFile(path); });
+    } else if (opened.url.isValid()) {
+        QTimer::singleShot(0, qApp, [&delegate, url = opened.url] { delegate.handleOpenURL(url); });
     }
+    QObject::connect(&single, &instance::SingleInstance::received, &delegate, &AppDelegate::openHandedOver);
 
     const QByteArray report = qgetenv("SUNVALE_REPORT_FIRST_FRAME");
     if (!report.isEmpty() && report != "0") {
