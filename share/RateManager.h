@@ -45,7 +45,7 @@ public:
     int rateCount() const { return m_rateCount; }
     bool rated() const { return m_rated; }
     // The prompt on screen, if any.
-    kit::AlertView* currentAlert() const { return m_alert; }
+    kit::AlertView* currentAlert() const { return m_alert && m_alert->isVisible() ? m_alert.data() : nullptr; }
     // The review page the "Rate/Review" button opens (empty when unconfigured).
     static QUrl reviewPageUrl();
 

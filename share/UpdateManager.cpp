@@ -155,7 +155,9 @@ UpdateManager::Outcome UpdateManager::fetchAndCompare()
     if (!reply->isFinished())
         return Outcome::Interrupted;
     if (reply->error() != QNetworkReply::NoError) {
-        return reply->error() == QNetworkReply::OperationCanceledError ? Outcome::TimedOut : Outcome::FetchFailed;
+        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
+                              reply->error() == QNetworkReply::TimeoutError;
+        return timedOut ? Outcome::TimedOut : Outcome::FetchFailed;
     }
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         return Outcome::FetchFailed;

@@ -68,7 +68,7 @@ public:
     void clickedButtonAtIndex(kit::AlertView* alert, int index) override;
 
     bool alerted() const { return m_alerted.load(); }
-    kit::AlertView* currentAlert() const { return m_alert; }
+    kit::AlertView* currentAlert() const { return m_alert && m_alert->isVisible() ? m_alert.data() : nullptr; }
 
     // The store's version in a lookup answer: the "version" text of the first
     // entry of "results" (or of the document itself). Empty when the answer is

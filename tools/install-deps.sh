@@ -23,6 +23,8 @@ packages=(
   fonts-cabinsketch fonts-comic-neue fonts-klaudia-berenika fonts-dancingscript
   fonts-gfs-didot
   qt6-image-formats-plugins
+  # update-check tests: the test certificate (and the library behind the TLS backend)
+  openssl
   # end-to-end tests
   xvfb xauth xdotool x11-apps
   # fuzz harnesses: clang, its sanitizer and libFuzzer runtimes, llvm-symbolizer
