@@ -4,7 +4,10 @@
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RunLoop.h"
 #include "platform/kit/screens/ScreenController.h"
+#include "platform/kit/controls/Button.h"
+#include "platform/sharing/Notifications.h"
 #include "share/ADCenter.h"
+#include "share/RateManager.h"
 #include "tests/share/ShareTestSupport.h"
 
 #include <QCoreApplication>
@@ -139,6 +142,33 @@ TEST_F(ADCenterTest, AnEmptyAdUnitHidesItsAd)
     EXPECT_EQ(received, 0);
     center->splash(host.get());
     EXPECT_FALSE(covered());
+}
+
+TEST_F(ADCenterTest, AShareThatBringsTheRatingPromptBringsNoInterstitial)
+{
+    start(QStringLiteral("phone"));
+    RateManager rating;
+    rating.launchAdd();
+    rating.launchAdd(); // a second launch: the first share brings the prompt
+    center = std::make_unique<ADCenter>([&rating] { return rating.alerted(); });
+    center->fetchAD(host.get());
+    clock.advance(ads::kLoadDelay + 0.01);
+
+    // The main screen asks for the interstitial 2.0 s after each share, after
+    // the rating check at 1.5 s.
+    const auto shareAndAsk = [&] {
+        kit::NotificationCenter::defaultCenter().post(QString::fromLatin1(sharing::kSendFinishedNotification));
+        clock.advance(2.0);
+        center->splash(host.get());
+    };
+    shareAndAsk();
+    ASSERT_NE(rating.currentAlert(), nullptr);
+    EXPECT_FALSE(covered());
+    rating.currentAlert()->buttonAtIndex(0)->sendActions(kit::TouchUpInside);
+    clock.advance(1.0);
+    shareAndAsk(); // no prompt this time
+    EXPECT_EQ(rating.currentAlert(), nullptr);
+    EXPECT_TRUE(covered());
 }
 
 TEST(HouseAdsTest, BannerCreativeIsDrawnAtTheScreenScale)
