@@ -3,6 +3,7 @@
 // that keeps the service identifiers out of the log.
 #include "app/AppDelegate.h"
 #include "app/ViewController.h"
+#include "edit/ImageInfo.h"
 #include "edit/PreviewChain.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Device.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -274,6 +276,30 @@ TEST_F(AppDelegateTest, AWeChatSuccessCountsForRatingAndAsksForTheInterstitial)
     clock.advance(5.0);
     EXPECT_EQ(rating.shareCount(), shares + 1);
     EXPECT_EQ(screen->interstitialRequests(), 1);
+}
+
+TEST_F(AppDelegateTest, WhatALaterStartHandsOverOpensInTheRunningApp)
+{
+    PreviewChain::setCameraFactory([] { return std::shared_ptr<gpu::CameraSource>(); });
+    const QString photo = m_dir.filePath(QStringLiteral("handed.png"));
+    ASSERT_TRUE(apptest::solid(100, 100, Qt::darkCyan).save(photo));
+    {
+        AppDelegate delegate;
+        kit::Application application({QStringLiteral("sunvale"), QStringLiteral("--device"), QStringLiteral("tablet")});
+        ASSERT_TRUE(delegate.didFinishLaunching());
+        apptest::settle();
+        ASSERT_FALSE(delegate.viewController()->isEditMode());
+        delegate.openHandedOver({photo, QStringLiteral("fb556677889900112://authorize")});
+        for (int i = 0; i < 200 && !delegate.viewController()->isEditMode(); ++i) {
+            QThread::msleep(10); // the import starts on the run loop's real clock
+            apptest::settle();
+        }
+        EXPECT_TRUE(delegate.viewController()->isEditMode()) << "the handed-over photo was not opened";
+        EXPECT_EQ(facebook.urls.size(), 1);
+        EXPECT_EQ(delegate.navigation(), nullptr); // tablets have no navigation stack
+    }
+    PreviewChain::setCameraFactory({});
+    QFile::remove(ImageInfo::cacheFilePath());
 }
 
 // Everything written to the log or to stderr while the app starts.
