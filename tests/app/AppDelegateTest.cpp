@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/ViewController.h"
 #include "edit/ImageInfo.h"
+#include "edit/capture/CaptureFlow.h"
 #include "edit/PreviewChain.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Device.h"
@@ -42,8 +43,8 @@ services::ServiceSettings identifiers()
     s.weChatAppId = QStringLiteral("wxf1e2d3c4b5a69788");
     s.shortenerLogin = QStringLiteral("shortenerlogin7731");
     s.shortenerKey = QStringLiteral("R_feedfacecafebeef0123456789abcdef");
-    s.adBannerUnit = QStringLiteral("ca-app-pub-5544332211/9988776655");
-    s.adInterstitialUnit = QStringLiteral("ca-app-pub-5544332211/1122334455");
+    s.adBannerUnit = QStringLiteral("unit-banner-5544332211/9988776655");
+    s.adInterstitialUnit = QStringLiteral("unit-splash-5544332211/1122334455");
     return s;
 }
 
@@ -94,6 +95,7 @@ protected:
     }
     void TearDown() override
     {
+        CaptureFlow::setFetchAdHook({}); // set by the start-up
         links::setFacebookSession(nullptr);
         links::setChatService(nullptr);
         services::SharingConfigurator::setShared(nullptr);

@@ -64,7 +64,7 @@ TEST(ServiceSettingsTest, ValuesOfTheWrongFormCountAsNotConfigured)
         {"weChatAppId", "wx-1", false},
         {"shortenerKey", "R_0123456789abcdef", true},
         {"shortenerKey", "has space", false},
-        {"adBannerUnit", "ca-app-pub-1/2", true},
+        {"adBannerUnit", "unit-1/2", true},
     };
     for (const Case& c : cases) {
         ServiceSettings s;

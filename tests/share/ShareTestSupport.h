@@ -39,8 +39,8 @@ inline services::ServiceSettings configuredServices()
     s.weChatAppId = QStringLiteral("wxd0e1f2a3b4c5d6e7");
     s.shortenerLogin = QStringLiteral("shortlogin42");
     s.shortenerKey = QStringLiteral("R_0123456789abcdef0123456789abcdef");
-    s.adBannerUnit = QStringLiteral("ca-app-pub-0000000000000001/1111111111");
-    s.adInterstitialUnit = QStringLiteral("ca-app-pub-0000000000000001/2222222222");
+    s.adBannerUnit = QStringLiteral("unit-banner-0001/1111111111");
+    s.adInterstitialUnit = QStringLiteral("unit-splash-0001/2222222222");
     return s;
 }
 
