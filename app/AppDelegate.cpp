@@ -19,7 +19,9 @@
 #include "share/RateManager.h"
 #include "share/UpdateManager.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -139,7 +141,20 @@ void AppDelegate::showShareResult(const QString& text)
         kit::NotificationCenter::defaultCenter().post(QString::fromLatin1(sharing::kSendFinishedNotification));
 }
 
-void AppDelegate::openHandedOver(const QStringList& items)
+QString AppDelegate::launchItem(const QString& argument)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (!QFileInfo::exists(argument) && scheme.match(argument).hasMatch()) {
+        const QUrl url(argument);
+        if (url.isLocalFile())
+            return QFileInfo(url.toLocalFile()).absoluteFilePath();
+        if (url.isValid())
+            return url.toString(QUrl::FullyEncoded);
+    }
+    return QFileInfo(argument).absoluteFilePath();
+}
+
+void AppDelegate::open(const QStringList& items)
 {
     for (const QString& item : items) {
         if (item.startsWith(QLatin1Char('/'))) {
@@ -149,6 +164,11 @@ void AppDelegate::openHandedOver(const QStringList& items)
             handleOpenURL(QUrl(item));
         }
     }
+}
+
+void AppDelegate::openHandedOver(const QStringList& items)
+{
+    open(items);
     if (m_window) {
         m_window->showNormal();
         m_window->raise();

@@ -53,8 +53,13 @@ public:
     // send-finished notification, as after any other successful share.
     void showShareResult(const QString& text);
 
-    // What a later start handed over: absolute paths open as photos or
-    // recipes, anything else routes as a URL; the window comes to the front.
+    // What a command-line argument asks to open, as an item for open(): the
+    // absolute path of a file, or a URL (an argument that is not an existing
+    // file and begins with a scheme; "file:" URLs give their path).
+    static QString launchItem(const QString& argument);
+    // Absolute paths open as photos or recipes, anything else routes as a URL.
+    void open(const QStringList& items);
+    // What a later start handed over: opened, and the window comes to the front.
     void openHandedOver(const QStringList& items);
 
     kit::Window* window() const { return m_window; }

@@ -28,11 +28,7 @@
 #include "platform/kit/UserDefaults.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QUrl>
 #include <QSettings>
 #include <QTimer>
 
@@ -50,27 +46,6 @@ int usageError(const QString& message)
 {
     std::fprintf(stderr, "sunvale: %s\n%s", qPrintable(message), kUsage);
     return 2;
-}
-
-// A command-line argument that is not an existing file but starts with a
-// scheme ("fb123:", "wxabc://…") is a URL; "file:" URLs name a local file.
-struct Opened
-{
-    QString path; // absolute
-    QUrl url;
-};
-
-Opened classifyArgument(const QString& arg)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
-    if (!QFileInfo::exists(arg) && scheme.match(arg).hasMatch()) {
-        const QUrl url(arg);
-        if (url.isLocalFile())
-            return {QFileInfo(url.toLocalFile()).absoluteFilePath(), {}};
-        if (url.isValid())
-            return {{}, url};
-    }
-    return {QFileInfo(arg).absoluteFilePath(), {}};
 }
 
 } // namespace
@@ -117,18 +92,12 @@ int main(int argc, char** argv)
         }
     }
 
-    Opened opened;
-    if (!photo.isEmpty())
-        opened = classifyArgument(photo);
-
     // A running instance takes over what this start was asked to open.
+    QStringList toOpen;
+    if (!photo.isEmpty())
+        toOpen << AppDelegate::launchItem(photo);
     instance::SingleInstance single(instance::SingleInstance::defaultSocketPath());
-    QStringList handOver;
-    if (!opened.path.isEmpty())
-        handOver << opened.path;
-    else if (opened.url.isValid())
-        handOver << opened.url.toString(QUrl::FullyEncoded);
-    if (single.start(handOver) == instance::SingleInstance::Role::Secondary)
+    if (single.start(toOpen) == instance::SingleInstance::Role::Secondary)
         return 0;
 
     ImageFilter::setDisplayScale(kit::Device::scale());
@@ -149,11 +118,9 @@ int main(int argc, char** argv)
     ViewController* mainScreen = delegate.viewController().get();
     mainScreen->acceptPhotoDrops(delegate.window());
     mainScreen->acceptKeys(delegate.window());
-    if (!opened.path.isEmpty()) {
+    if (!toOpen.isEmpty()) {
         // Once the window is up, as if the photo had been picked.
-        QTimer::singleShot(0, qApp, [mainScreen, path = opened.path] { mainScreen->openFile(path); });
-    } else if (opened.url.isValid()) {
-        QTimer::singleShot(0, qApp, [&delegate, url = opened.url] { delegate.handleOpenURL(url); });
+        QTimer::singleShot(0, qApp, [&delegate, toOpen] { delegate.open(toOpen); });
     }
     QObject::connect(&single, &instance::SingleInstance::received, &delegate, &AppDelegate::openHandedOver);
 

@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 QUrl appPage()
@@ -100,8 +102,6 @@ UpdateManager::Outcome UpdateManager::fetchAndCompare()
     QNetworkRequest request(m_lookupUrl);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(m_timeoutMs);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -113,7 +113,7 @@ UpdateManager::Outcome UpdateManager::fetchAndCompare()
     QNetworkReply* reply = network.get(request);
     std::unique_ptr<QNetworkReply> owner(reply);
     QByteArray answer;
-    Outcome early = Outcome::Prompted; // "none yet"
+    std::optional<Outcome> early; // why the fetch was given up
     bool ended = false;
 
     auto giveUp = [&](Outcome why) {
@@ -150,8 +150,8 @@ UpdateManager::Outcome UpdateManager::fetchAndCompare()
     loop.exec();
     if (QThread::currentThread()->isInterruptionRequested())
         return Outcome::Interrupted;
-    if (early != Outcome::Prompted)
-        return early;
+    if (early)
+        return *early;
     if (!reply->isFinished())
         return Outcome::Interrupted;
     if (reply->error() != QNetworkReply::NoError) {

@@ -104,7 +104,8 @@ void Interstitial::loadRequest(const Request&)
 
 void Interstitial::presentFromRootViewController(kit::ScreenController* host)
 {
-    if (!host || !m_ready || m_used)
+    // A host already covered by another screen keeps the ad for a later turn.
+    if (!host || !m_ready || m_used || host->presentedController())
         return;
     m_used = true;
     auto screen = std::make_shared<InterstitialScreen>(m_adIndex);

@@ -83,7 +83,8 @@ public:
     bool isReady() const { return m_ready; }
     bool hasBeenUsed() const { return m_used; }
     // Covers the host's screen with the ad until its "Close" button is
-    // pressed. Only when ready and not used; the interstitial is used from then.
+    // pressed. Only when ready, not used, and the host presents no other
+    // screen; the interstitial is used from then.
     void presentFromRootViewController(kit::ScreenController* host);
     // The screen showing the ad while it is up.
     kit::ScreenController* presentedScreen() const { return m_screen.lock().get(); }

@@ -304,6 +304,28 @@ TEST_F(AppDelegateTest, WhatALaterStartHandsOverOpensInTheRunningApp)
     QFile::remove(ImageInfo::cacheFilePath());
 }
 
+TEST_F(AppDelegateTest, LaunchArgumentsBecomeAbsolutePathsOrUrls)
+{
+    const QString existing = m_dir.filePath(QStringLiteral("fb1:odd name.jpg"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    const QString here = QDir::currentPath();
+    struct Case {
+        QString argument;
+        QString item;
+    };
+    const Case cases[] = {
+        {QStringLiteral("beach.jpg"), here + QStringLiteral("/beach.jpg")},
+        {QStringLiteral("../x/recipe.json"), QDir::cleanPath(here + QStringLiteral("/../x/recipe.json"))},
+        {QStringLiteral("/photos/a.png"), QStringLiteral("/photos/a.png")},
+        {QStringLiteral("file:///photos/b%20c.jpg"), QStringLiteral("/photos/b c.jpg")},
+        {QStringLiteral("fb556677889900112://authorize#t=1"), QStringLiteral("fb556677889900112://authorize#t=1")},
+        {QStringLiteral("wxf1e2d3c4b5a69788://pay/?ret=0"), QStringLiteral("wxf1e2d3c4b5a69788://pay/?ret=0")},
+        {existing, existing}, // a file whose name looks like a URL
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppDelegate::launchItem(c.argument), c.item) << c.argument.toStdString();
+}
+
 // Everything written to the log or to stderr while the app starts.
 class StartupOutput
 {

@@ -40,7 +40,7 @@ protected:
     // Whether host now shows the interstitial.
     bool covered() const { return host->presentedController() != nullptr; }
 
-    void closeInterstitial()
+    void closePresented()
     {
         ASSERT_NE(host->presentedController(), nullptr);
         host->presentedController()->dismiss(false);
@@ -117,12 +117,20 @@ TEST_F(ADCenterTest, InterstitialShowsOnceLoadedOnceAndNotOverTheRatingPrompt)
     promptShown = true;
     center->splash(host.get());
     EXPECT_FALSE(covered());
-    // The next share, without a prompt, shows it.
+    // Nor over another screen the host presents; the ad is kept for later.
     promptShown = false;
+    host->present(std::make_shared<kit::ScreenController>(), false);
+    ASSERT_NE(host->presentedController(), nullptr);
+    kit::ScreenController* other = host->presentedController();
+    center->splash(host.get());
+    EXPECT_EQ(host->presentedController(), other);
+    EXPECT_FALSE(center->interstitial()->hasBeenUsed());
+    closePresented();
+    // The next share, without a prompt, shows it.
     center->splash(host.get());
     EXPECT_TRUE(covered());
     EXPECT_TRUE(center->interstitial()->hasBeenUsed());
-    closeInterstitial();
+    closePresented();
     EXPECT_FALSE(covered());
     // Once per run.
     center->splash(host.get());

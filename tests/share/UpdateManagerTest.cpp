@@ -286,6 +286,13 @@ TEST_F(UpdateManagerTest, FailedFetchesEndTheCheckSilently)
     EXPECT_EQ(check(redirected, loop->host()), Outcome::FetchFailed);
     EXPECT_LE(loop->requests, UpdateManager::kMaxRedirects + 2);
 
+    // A redirect to plain HTTP is not followed.
+    LookupServer downgrade([](const QByteArray&) {
+        return httpAnswer("", 301, "Location: http://127.0.0.1:9/lookup?id=123456789\r\n");
+    });
+    UpdateManager downgraded;
+    EXPECT_EQ(check(downgraded, downgrade.host()), Outcome::FetchFailed);
+
     LookupServer failing([](const QByteArray&) { return httpAnswer(lookupAnswer("9.0"), 500); });
     UpdateManager serverError;
     EXPECT_EQ(check(serverError, failing.host()), Outcome::FetchFailed);
