@@ -7,6 +7,9 @@
 //                                      "camera/source", else the real camera)
 //   PHOTO                              a picture to start editing at once, or
 //                                      a recipe (NAME.json) to edit again
+//   URL                                a URL on which Facebook or WeChat returns
+// One instance runs per user session: a later start hands its photo, recipe
+// or URL to the running one, which opens it and comes to the front.
 // Image files and recipes dropped on the window are opened the same way.
 // SUNVALE_REPORT_FIRST_FRAME=1 prints a line when the first preview frame has
 // arrived; SUNVALE_REPORT_FIRST_FRAME=exit prints it and quits.
@@ -17,6 +20,7 @@
 #include "edit/PreviewChain.h"
 #include "styling/FontManager.h"
 #include "platform/camera/CameraFactory.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/camera/CameraChoice.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/kit/Application.h"
@@ -36,7 +40,7 @@ namespace {
 
 const char* const kUsage =
     "usage: sunvale [--device phone|phone-tall|tablet] [--scale 1|2] [--system-version V]\n"
-    "               [--camera file:PATH|test-pattern|none|camera|device:NAME] [PHOTO | RECIPE.json]\n";
+    "               [--camera file:PATH|test-pattern|none|camera|device:NAME] [PHOTO | RECIPE.json | URL]\n";
 
 int usageError(const QString& message)
 {
@@ -53,6 +57,7 @@ int main(int argc, char** argv)
     sinceStart.start();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sunvale"));
+    QApplication::setApplicationVersion(QStringLiteral(SUNVALE_VERSION));
     // The stand-ins for the recommended fonts, before any font is looked up.
     FontManager::loadFontConfiguration();
 
@@ -87,6 +92,14 @@ int main(int argc, char** argv)
         }
     }
 
+    // A running instance takes over what this start was asked to open.
+    QStringList toOpen;
+    if (!photo.isEmpty())
+        toOpen << AppDelegate::launchItem(photo);
+    instance::SingleInstance single(instance::SingleInstance::defaultSocketPath());
+    if (single.start(toOpen) == instance::SingleInstance::Role::Secondary)
+        return 0;
+
     ImageFilter::setDisplayScale(kit::Device::scale());
     applyConfiguredLimits();
 
@@ -105,10 +118,11 @@ int main(int argc, char** argv)
     ViewController* mainScreen = delegate.viewController().get();
     mainScreen->acceptPhotoDrops(delegate.window());
     mainScreen->acceptKeys(delegate.window());
-    if (!photo.isEmpty()) {
+    if (!toOpen.isEmpty()) {
         // Once the window is up, as if the photo had been picked.
-        QTimer::singleShot(0, qApp, [mainScreen, photo] { mainScreen->openFile(photo); });
+        QTimer::singleShot(0, qApp, [&delegate, toOpen] { delegate.open(toOpen); });
     }
+    QObject::connect(&single, &instance::SingleInstance::received, &delegate, &AppDelegate::openHandedOver);
 
     const QByteArray report = qgetenv("SUNVALE_REPORT_FIRST_FRAME");
     if (!report.isEmpty() && report != "0") {

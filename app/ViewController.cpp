@@ -22,6 +22,7 @@
 #include "platform/kit/screens/AlertView.h"
 #include "platform/sharing/Notifications.h"
 #include "platform/storage/Directories.h"
+#include "share/ADCenter.h"
 
 #include <QColor>
 #include <QDir>
@@ -456,9 +457,10 @@ void ViewController::showSplash()
 
 void ViewController::showInterstitialHook(kit::ScreenController* host)
 {
-    // The advertising centre's splash goes here once it exists.
     m_lastInterstitialHost = host;
     ++m_interstitialRequests;
+    // Stays hidden when the rating prompt has just appeared after this share.
+    ADCenter::defaultCenter().splash(host);
 }
 
 // --- The finished picture -----------------------------------------------------------------

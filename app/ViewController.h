@@ -68,9 +68,8 @@ public:
     // Handler of the send-finished notification: asks for the interstitial 2.0 s
     // later, hosted by the top screen (phones) or this screen (tablets).
     void showSplash();
-    // Where the advertising centre's interstitial is asked for, with its host
-    // screen. The advertising centre is not there yet: the hook only records
-    // the request.
+    // Asks the advertising centre for its interstitial, hosted by host; the
+    // request is recorded too.
     void showInterstitialHook(kit::ScreenController* host);
     int interstitialRequests() const { return m_interstitialRequests; }
     kit::ScreenController* lastInterstitialHost() const { return m_lastInterstitialHost; }

@@ -25,6 +25,8 @@ packages=(
   qt6-image-formats-plugins
   # the user-filter test's independent evaluation of a colour table
   imagemagick
+  # update-check tests: the test certificate (and the library behind the TLS backend)
+  openssl
   # end-to-end tests
   xvfb xauth xdotool x11-apps
   # fuzz harnesses: clang, its sanitizer and libFuzzer runtimes, llvm-symbolizer
