@@ -65,11 +65,13 @@ KeyHelpOverlay::KeyHelpOverlay(kit::View* screen, std::function<void()> closed)
         key->setFont(ui::helvetica(fontSize));
         key->setTextColor(Qt::black);
         key->setNumberOfLines(0);
+        key->setLineBreakMode(kit::LineBreakMode::WordWrap);
         key->setText(keys);
         auto* what = new kit::Label(QRectF());
         what->setFont(ui::helvetica(fontSize));
         what->setTextColor(ui::titleGrey());
         what->setNumberOfLines(0);
+        what->setLineBreakMode(kit::LineBreakMode::WordWrap);
         what->setText(action);
         const qreal h = std::max(key->textSize(keyWidth).height(), what->textSize(actionWidth).height());
         key->setFrame(QRectF(kPadding, y, keyWidth, h));
