@@ -19,6 +19,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,24 @@ TEST_F(HistoryTest, ANewPhotoStartsANewHistoryAndTheOpenPanelHoldsUndoBack)
     EXPECT_FALSE(vc().undo());
     EXPECT_EQ(recipe::editStateOf(vc().preview().imageInfo()), before) << "the edits stay with the new photo";
     EXPECT_EQ(captions().size(), 1);
+
+    // A recipe opened: its edit state and captions are where the history
+    // starts, not a step away from the photo before.
+    edit([&] { vc().lightControls().flipHorizontal(); });
+    QTemporaryDir folder;
+    apptest::solid(300, 300, Qt::darkRed).save(folder.filePath(QStringLiteral("p.png")));
+    QFile json(folder.filePath(QStringLiteral("p.json")));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(R"({"version": 1, "photo": "p.png", "light": 7, "filter": 3, "previewWidth": 320,
+                   "captions": [{"text": "Opened", "center": [160, 160], "size": [200, 200]}]})");
+    json.close();
+    ASSERT_TRUE(vc().openRecipeFile(json.fileName()));
+    apptest::settle();
+    EXPECT_EQ(vc().preview().imageInfo().light(), 7);
+    EXPECT_FALSE(vc().recordHistoryStep());
+    EXPECT_FALSE(vc().undo());
+    ASSERT_EQ(captions().size(), 1);
+    EXPECT_EQ(captions()[0]->textView()->text(), QStringLiteral("Opened"));
 }
 
 TEST_F(HistoryTest, BeforeAfterShowsThePhotoWithoutLightAndFilterUntilLetGo)
