@@ -36,7 +36,6 @@ class PreviewChain;
 
 namespace kit {
 class Button;
-class FocusChain;
 class View;
 } // namespace kit
 
