@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QWidget>
 #include <QPointer>
 #include <QTransform>
@@ -126,6 +125,7 @@ void ViewController::viewDidLoad()
         m_lightConsoles->setLightConsoleView_Phone();
         setBottomBar_Phone();
     }
+    setUpHistory();
 }
 
 int ViewController::uiType() const
@@ -548,6 +548,7 @@ bool ViewController::openRecipeFile(const QString& path)
         return false;
     m_lightControls->restoreEditState(r.edit);
     m_captions->replaceCaptions(r.captions);
+    startNewHistory();
     return true;
 }
 
@@ -584,44 +585,6 @@ bool ViewController::openPhotoFile(const QString& path)
 void ViewController::acceptPhotoDrops(QWidget* window)
 {
     m_capture->acceptPhotoDrops(window);
-}
-
-namespace {
-
-// The window's keys for the main screen.
-class KeyFilter : public QObject
-{
-public:
-    KeyFilter(ViewController* controller, QObject* parent) : QObject(parent), m_controller(controller) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && m_controller) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (m_controller->handleKey(key->key(), key->modifiers()))
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<ViewController> m_controller;
-};
-
-} // namespace
-
-void ViewController::acceptKeys(QWidget* window)
-{
-    if (window)
-        window->installEventFilter(new KeyFilter(this, window));
-}
-
-bool ViewController::handleKey(int key, Qt::KeyboardModifiers modifiers)
-{
-    if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
-        return m_captions->deleteActiveCaption();
-    return false;
 }
 
 void ViewController::didPick(kit::PhotoPicker* picker, const QImage& image, const QString& path)

@@ -12,9 +12,11 @@
 // The controller is created once at start and lives as long as the process.
 // Views are owned by the view hierarchy (a superview deletes its subviews), so
 // the view pointers are plain pointers into it.
+#include "edit/EditHistory.h"
 #include "edit/InterfaceOrientation.h"
 #include "edit/Recipe.h"
 #include "edit/ShareImage.h"
+#include "platform/kit/controls/FocusChain.h"
 #include "platform/kit/screens/NavigationController.h"
 #include "platform/kit/screens/PhotoPicker.h"
 #include "platform/kit/screens/Popover.h"
@@ -22,9 +24,11 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class CaptionManager;
+class KeyHelpOverlay;
 class CaptureFlow;
 class LightConsoles;
 class LightControls;
@@ -110,10 +114,50 @@ public:
     // Imports, the same path as a pick (handed to the capture flow).
     bool openPhotoFile(const QString& path);
     void acceptPhotoDrops(class QWidget* window);
-    // The window's keys: Delete or Backspace removes the selected caption (not
-    // while the text panel is open, where they edit the text).
+    // The window's keys (listed by KeyHelpOverlay and the README), and the
+    // end of each interaction for the undo history: handleKey for a key going
+    // down, handleKeyRelease for it coming up. Keys that edit text do so in
+    // the text panel while it has the focus and do nothing else then.
     void acceptKeys(class QWidget* window);
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    void handleKeyRelease(int key, Qt::KeyboardModifiers modifiers);
+
+    // --- Undo and redo (ViewControllerHistory.cpp) -----------------------------
+    // One history per photo of everything the user made of it: the light and
+    // filter choices and every caption. A step is recorded when an
+    // interaction ends (a touch or click lifted, a wheel gesture over, a key
+    // released) and the picture differs from the step shown; a new photo
+    // (taken, picked, imported, a recipe opened) starts a new history.
+    EditSnapshot currentSnapshot() const;
+    bool recordHistoryStep();
+    void startNewHistory();
+    // Puts the previous or next step on the screen the way a recipe is
+    // opened: the edit state with the consoles following, the captions made
+    // anew, the caption at the selected index selected again. False when
+    // there is nothing to undo or redo, or the text panel is open.
+    bool undo();
+    bool redo();
+    const EditHistory& history() const { return *m_history; }
+
+    // --- Before and after --------------------------------------------------------
+    // While held (backslash, or the middle button on the preview) the preview
+    // shows the photo without light and filter; captions stay.
+    void setShowsBeforeAfter(bool on);
+    // The middle button held or let go (it counts only when pressed over the
+    // preview, `windowPoint` in window points).
+    void setShowsBeforeAfterButton(bool held);
+    bool isOnPreview(const QPointF& windowPoint) const;
+
+    // --- Keys (ViewControllerKeys.cpp) --------------------------------------------
+    // The list of keys over the screen, while shown.
+    void showKeyHelp();
+    void hideKeyHelp();
+    kit::View* keyHelpOverlay() const;
+    // Tab's ring over the controls of the console shown.
+    kit::FocusChain& focusChain() const { return *m_focusChain; }
+    // What Ctrl+Q and Ctrl+W do; the default closes the window the keys come
+    // from (and so quits). Tests replace it.
+    void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
 
     // --- Delegate roles ------------------------------------------------------
     void didPick(kit::PhotoPicker* picker, const QImage& image, const QString& path) override;
@@ -181,4 +225,22 @@ private:
 
     int m_interstitialRequests = 0;
     QPointer<kit::ScreenController> m_lastInterstitialHost;
+
+    // Undo, before and after, and the keys.
+    void setUpHistory();
+    void showSnapshot(const EditSnapshot& snapshot);
+    void watchInteractions(QWidget* window);
+    bool handleModalKey(int key, Qt::KeyboardModifiers modifiers);
+    bool handleScreenKey(int key, Qt::KeyboardModifiers modifiers);
+    bool textHasFocus() const;
+    kit::View* shownConsole() const;
+    void openPhotoWithDialog();
+    void quit();
+    std::unique_ptr<EditHistory> m_history = std::make_unique<EditHistory>();
+    std::unique_ptr<kit::FocusChain> m_focusChain = std::make_unique<kit::FocusChain>();
+    QPointer<KeyHelpOverlay> m_keyHelp;
+    QPointer<QWidget> m_keyWindow;
+    std::function<void()> m_quit;
+    bool m_beforeAfterKey = false;
+    bool m_beforeAfterButton = false;
 };

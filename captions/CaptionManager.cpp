@@ -9,6 +9,7 @@
 #include "platform/kit/View.h"
 
 #include <QColor>
+#include <QTransform>
 
 namespace {
 
@@ -205,4 +206,45 @@ void CaptionManager::replaceCaptions(const std::vector<recipe::CaptionState>& st
     }
     for (const recipe::CaptionState& state : states)
         m_preview->addSubview(captions::makeCaption(state, this));
+}
+
+QList<CaptionView*> CaptionManager::captionViews() const
+{
+    QList<CaptionView*> captions;
+    if (!m_preview)
+        return captions;
+    for (kit::View* view : m_preview->subviews()) {
+        if (auto* caption = qobject_cast<CaptionView*>(view))
+            captions.append(caption);
+    }
+    return captions;
+}
+
+bool CaptionManager::nudgeActiveCaption(const QPointF& delta)
+{
+    if (!m_activeItem || m_textManager)
+        return false;
+    // The move applies after the caption's turn, so it is in the preview's
+    // points whatever the turn.
+    m_activeItem->setTransform(m_activeItem->transform() * QTransform::fromTranslate(delta.x(), delta.y()));
+    return true;
+}
+
+std::vector<recipe::CaptionState> CaptionManager::captionStates() const
+{
+    return captions::describeCaptions(m_preview);
+}
+
+int CaptionManager::activeCaptionIndex() const
+{
+    return m_activeItem ? int(captionViews().indexOf(m_activeItem.data())) : -1;
+}
+
+void CaptionManager::selectCaptionAt(int index)
+{
+    const QList<CaptionView*> captions = captionViews();
+    CaptionView* caption = index >= 0 && index < captions.size() ? captions.at(index) : nullptr;
+    if (caption)
+        caption->setActive(true);
+    setActiveItem(caption);
 }

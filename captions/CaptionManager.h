@@ -67,6 +67,17 @@ public:
     // `states` there instead, back to front, none selected.
     void replaceCaptions(const std::vector<recipe::CaptionState>& states);
 
+    // Moves the selected caption by `delta` preview points on screen, the way
+    // a drag moves it (its turn stays); false when none is selected or the
+    // panel is open.
+    bool nudgeActiveCaption(const QPointF& delta);
+    // The captions as a recipe records them, back to front.
+    std::vector<recipe::CaptionState> captionStates() const;
+    // Where the selected caption is among them (-1: none selected).
+    int activeCaptionIndex() const;
+    // Selects the caption at `index` among them; none when out of range.
+    void selectCaptionAt(int index);
+
     // What the text console is told when the selection changes (set by it).
     void setConsoleHooks(std::function<void()> syncUI, std::function<void()> hideShadowFxForGradient);
 
@@ -81,6 +92,7 @@ public:
     bool fontPreview() const { return m_fontPreview; }
 
 private:
+    QList<CaptionView*> captionViews() const;
     void syncUI();
     void hideShadowFxForGradient();
 

@@ -162,6 +162,7 @@ void PreviewChain::showPhoto(const QImage& photo)
 {
     if (photo.isNull() || !m_captureView || !m_photoFilter)
         return;
+    setShowsOriginal(false);
     if (m_photoPicture)
         m_photoPicture->removeAllTargets();
     m_photoPicture = gpu::StillImageSource::create(ImageFilter::resizeHD(photo, m_captureView->bounds().size()));
@@ -173,10 +174,13 @@ void PreviewChain::showPhoto(const QImage& photo)
     if (m_lightPicture)
         m_lightPicture->processImage();
     m_photoFilter->processImage();
+    if (m_photoShown)
+        m_photoShown();
 }
 
 void PreviewChain::showCamera()
 {
+    setShowsOriginal(false);
     if (m_photoPicture) {
         m_photoPicture->removeAllTargets();
         m_photoPicture.reset();
@@ -192,9 +196,45 @@ void PreviewChain::showCamera()
 
 void PreviewChain::stopCamera()
 {
+    setShowsOriginal(false);
     if (!m_stillCamera)
         return;
     m_stillCamera->pause();
     m_stillCamera->removeTarget(m_cropFilter);
     m_stillCamera->stop();
+}
+
+void PreviewChain::setShowsOriginal(bool on)
+{
+    if (on == m_showsOriginal || !m_captureView || !m_blendFilter)
+        return;
+    // What feeds the photo filter: the still in edit mode, else the camera's
+    // square.
+    const bool still = bool(m_photoPicture);
+    if (on && !still && !m_stillCamera)
+        return;
+    const std::shared_ptr<gpu::PreviewSink> sink = m_captureView->sink();
+    m_showsOriginal = on;
+    if (on) {
+        m_blendFilter->removeTarget(sink);
+        if (still) {
+            m_photoPicture->addTarget(sink);
+            m_photoPicture->processImage();
+        } else {
+            m_cropFilter->addTarget(sink);
+        }
+        return;
+    }
+    if (m_photoPicture)
+        m_photoPicture->removeTarget(sink);
+    if (m_cropFilter)
+        m_cropFilter->removeTarget(sink);
+    m_blendFilter->addTarget(sink);
+    // The whole chain renders the picture again.
+    if (m_photoPicture) {
+        if (m_lightPicture)
+            m_lightPicture->processImage();
+        m_photoPicture->processImage();
+        m_photoFilter->processImage();
+    }
 }

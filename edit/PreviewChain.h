@@ -86,12 +86,24 @@ public:
     // the photo filter, rendered at once. A photo replacing the one being edited
     // takes over its place in the chain. The edit state keeps the original.
     void showPhoto(const QImage& photo);
+    // Told each time showPhoto has put a new photo in place.
+    void setPhotoShownObserver(std::function<void()> observer) { m_photoShown = std::move(observer); }
     // Takes the still out and hands the chain back to the camera. Without a
     // camera the preview is cleared, so no stale photo stays on screen.
     void showCamera();
     // Disconnects the camera from the chain and stops it (a photo takes over).
     void stopCamera();
     bool hasPhoto() const { return bool(m_photoPicture); }
+
+    // --- Before and after ------------------------------------------------------
+    // While on, the preview shows the photo (or the camera's square) as it is,
+    // without the light and the filter: the photo's path goes straight to the
+    // preview instead of through the lookup and the blend. Captions, which are
+    // views over the preview, stay. Neither the edit state nor the stages'
+    // settings change, so the export and the picture after release are as
+    // before. A new photo or the camera taking over ends it.
+    void setShowsOriginal(bool on);
+    bool showsOriginal() const { return m_showsOriginal; }
     // The device class the main screen was made for, fixed then; the screen's
     // other parts ask the chain rather than the current device.
     int uiType() const { return m_uiType; }
@@ -126,4 +138,6 @@ private:
     std::shared_ptr<gpu::CropStage> m_cropFilter;
     std::shared_ptr<gpu::StillImageSource> m_photoPicture;
     QImage m_lastLight;
+    bool m_showsOriginal = false;
+    std::function<void()> m_photoShown;
 };

@@ -162,6 +162,23 @@ void CropController::setBottomBar()
     m_bottomBar->addSubview(m_btnOK);
 }
 
+bool CropController::handleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & ~Qt::KeypadModifier)
+        return false;
+    if (key == Qt::Key_Escape) {
+        // Not once the crop is under way: the answer is on its way already.
+        if (!m_finishing)
+            btnCancelClicked();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        btnOKClicked();
+        return true;
+    }
+    return false;
+}
+
 void CropController::btnCancelClicked()
 {
     if (m_delegate)

@@ -64,6 +64,10 @@ public:
     void setCropBar();
     void setBottomBar();
 
+    // Keys while the crop screen is shown: Escape cancels, Return or Enter
+    // accepts. True when the key was used.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+
     void btnCancelClicked();
     // Shows the activity indicator and crops 0.01 s later, once it is drawn.
     void btnOKClicked();

@@ -152,8 +152,16 @@ void EventDispatcher::dispatch(const QList<TouchPoint>& changed, double timestam
         m_touches.erase(t->m_id);
     }
     --m_depth;
-    if (m_touches.empty() && m_depth == 0)
+    if (m_touches.empty() && m_depth == 0) {
         endOfSequence();
+        notifyIfIdle();
+    }
+}
+
+void EventDispatcher::notifyIfIdle()
+{
+    if (m_touches.empty() && !m_wheel && m_depth == 0)
+        emit interactionEnded();
 }
 
 void EventDispatcher::cancelAllTouches()
@@ -314,6 +322,9 @@ void EventDispatcher::settle()
     resolveHeldEnds();
     resetFinished();
     --m_depth;
+    // A recogniser deciding after the touches (a tap that waited for a second
+    // one) acts only now.
+    notifyIfIdle();
 }
 
 void EventDispatcher::failUndecided()
@@ -672,6 +683,7 @@ void EventDispatcher::endWheelSession()
     }
     --m_depth;
     m_currentGroup = previousGroup;
+    notifyIfIdle();
 }
 
 } // namespace kit

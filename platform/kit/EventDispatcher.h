@@ -72,7 +72,15 @@ public:
     // Called by the recogniser's destructor.
     void recognizerDestroyed(GestureRecognizer* recognizer);
 
+signals:
+    // The user has let go: the last touch of a sequence has lifted, a wheel
+    // gesture has ended, or a recogniser that waited after the touches (a
+    // tap that might have become a double tap) has decided; nothing is
+    // touched now. What the interaction changed is in place.
+    void interactionEnded();
+
 private:
+    void notifyIfIdle();
     using Group = QList<QPointer<GestureRecognizer>>;
     struct TouchRecord;
     struct HeldEnd;

@@ -148,3 +148,33 @@ TEST(PreviewChainTest, WithoutACameraThePreviewStaysEmpty)
     EXPECT_TRUE(vc.lightConsoles().lightConsoleView());
     EXPECT_TRUE(vc.capture().btnTake());
 }
+
+TEST(PreviewChainTest, BeforeAfterOverTheCameraShowsItsSquareWithoutTheLight)
+{
+    auto screen = makeScreen(QStringLiteral("phone"), 1);
+    ViewController& vc = *screen.controller;
+    PreviewView* preview = vc.preview().captureView();
+    const auto showFrame = [&] {
+        screen.camera->pushFrame(apptest::solid(480, 640, Qt::black));
+        settle();
+        QImage shown = preview->currentFrame().convertToFormat(QImage::Format_RGBA8888);
+        shown.setDevicePixelRatio(1);
+        return shown;
+    };
+    QImage light = vc.preview().lastLight().convertToFormat(QImage::Format_RGBA8888);
+    light.setDevicePixelRatio(1);
+    ASSERT_LE(testsupport::maxChannelDifference(showFrame(), light), 1) << "over black the light shows";
+
+    vc.preview().setShowsOriginal(true);
+    const QImage plain = showFrame();
+    EXPECT_EQ(plain.size(), QSize(480, 480)) << "the camera's square as the crop cuts it";
+    EXPECT_LE(testsupport::maxChannelDifference(plain, apptest::solid(480, 480, Qt::black)), 0);
+
+    vc.preview().setShowsOriginal(false);
+    EXPECT_LE(testsupport::maxChannelDifference(showFrame(), light), 1);
+
+    // The camera stopping for a photo ends it.
+    vc.preview().setShowsOriginal(true);
+    vc.preview().stopCamera();
+    EXPECT_FALSE(vc.preview().showsOriginal());
+}

@@ -223,4 +223,38 @@ void AlertView::close(int index, bool animated)
     Animation::commit();
 }
 
+int AlertView::defaultButtonIndex() const
+{
+    const int other = firstOtherButtonIndex();
+    return other >= 0 ? other : cancelButtonIndex();
+}
+
+bool AlertView::handleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_visible || m_closing || (modifiers & ~Qt::KeypadModifier))
+        return false;
+    int index = -1;
+    if (key == Qt::Key_Escape)
+        index = cancelButtonIndex();
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        index = defaultButtonIndex();
+    if (index < 0 || index >= m_buttons.size())
+        return false;
+    buttonPressed(index);
+    return true;
+}
+
+AlertView* AlertView::topmostVisible(View* root)
+{
+    if (!root)
+        return nullptr;
+    const QList<View*> views = root->subviews();
+    for (auto it = views.crbegin(); it != views.crend(); ++it) {
+        auto* alert = qobject_cast<AlertView*>(*it);
+        if (alert && alert->isVisible() && !alert->m_closing)
+            return alert;
+    }
+    return nullptr;
+}
+
 } // namespace kit

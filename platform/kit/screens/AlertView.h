@@ -67,6 +67,16 @@ public:
     // delegate of a click (only of the dismissal).
     void dismissWithClickedButtonIndex(int index, bool animated);
 
+    // The button Return presses: the first of the other buttons, or the
+    // cancel button when the alert has no other (-1 without buttons).
+    int defaultButtonIndex() const;
+    // Keys while the alert is up: Escape presses the cancel button (when
+    // there is one), Return or Enter the default button. True when the key
+    // pressed a button.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    // The alert shown on top in `root` (a window's root view), or none.
+    static AlertView* topmostVisible(View* root);
+
     static constexpr qreal kWidth = 270.0;
     static constexpr qreal kButtonHeight = 44.0;
     static constexpr double kFadeDuration = 0.2;

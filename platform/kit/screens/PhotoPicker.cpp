@@ -223,7 +223,7 @@ PhotoPicker::FileChooser& fileChooser()
     return chooser;
 }
 
-QString askForFile(const QString& startFolder)
+QString askWithDialog(const QString& startFolder)
 {
     const QString filter = localized("Pictures") +
                            QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp "
@@ -242,12 +242,31 @@ void PhotoPicker::chooseFile()
 {
     if (m_picking)
         return;
-    // The library's folder when there is one, else the home folder.
-    const QString folder = m_grid ? m_grid->folder() : QString();
-    const QString start = QFileInfo(folder).isDir() ? folder : QDir::homePath();
-    const QString path = fileChooser() ? fileChooser()(start) : askForFile(start);
+    const QString path = askForFile(m_grid ? m_grid->folder() : QString());
     if (!path.isEmpty())
         pickPath(path);
+}
+
+QString PhotoPicker::askForFile(const QString& folder)
+{
+    // The library's folder when there is one, else the home folder.
+    const QString start = QFileInfo(folder).isDir() ? folder : QDir::homePath();
+    return fileChooser() ? fileChooser()(start) : askWithDialog(start);
+}
+
+bool PhotoPicker::handleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (!m_picking)
+            cancel();
+        return true;
+    }
+    if (key == Qt::Key_O && mods == Qt::ControlModifier) {
+        chooseFile();
+        return true;
+    }
+    return false;
 }
 
 PhotoPicker::PhotoPicker(const QString& folder)

@@ -133,6 +133,12 @@ public:
     // empty string. The default is the desktop's file dialog; tests replace it.
     using FileChooser = std::function<QString(const QString& startFolder)>;
     static void setFileChooser(FileChooser chooser);
+    // What chooseFile asks, without a picker: starting in `folder` when it is
+    // one, else the home folder. Empty when the user cancelled.
+    static QString askForFile(const QString& folder = PhotoLibrary::folder());
+    // Keys while the picker is shown: Escape is Cancel, Ctrl+O "Open File…".
+    // True when the key was used.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
 
     // The picker's size in a popover: room for a 320-point crop window with
     // the navigation bar and the crop screen's bottom bar.
