@@ -63,6 +63,43 @@ QHash<QString, std::optional<Face>>& resolvedFaces()
     return cache;
 }
 
+// The fonts fontNamed made so far, by face and size. A QFont keeps the font
+// engines Qt loaded for it once it has been drawn with; held here, the next
+// row or caption set in the same face and size finds them at once, where a
+// fresh QFont would have Qt look the face up in fontconfig and open its file
+// again whenever its cache has let the engine go. Every name that resolves to
+// the same face (all unknown names, for one) shares one font.
+struct FontKey {
+    QString family; // empty: the default font
+    QString style;
+    qreal size = 0;
+    bool operator==(const FontKey& o) const = default;
+};
+size_t qHash(const FontKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.family, key.style, key.size);
+}
+struct MadeFonts {
+    QHash<FontKey, QFont> fonts;
+    QFont defaultFont; // the application font the default entries were made from
+};
+MadeFonts& madeFonts()
+{
+    static MadeFonts made;
+    return made;
+}
+// More faces than any catalog shows at a few sizes; past it the cache starts over
+// rather than hold on to every font engine ever used.
+constexpr qsizetype kMaxMadeFonts = 2048;
+
+// Forgets every name resolved and every font made: the set of fonts, or the
+// rules that map names to them, changed.
+void forgetResolvedFonts()
+{
+    resolvedFaces().clear();
+    madeFonts().fonts.clear();
+}
+
 // User fonts registered in this run: PostScript name -> Qt's id and face.
 struct UserFont {
     int qtId = -1;
@@ -327,7 +364,7 @@ void FontManager::loadFontConfiguration()
         return;
     g_configured = current;
     FcConfigParseAndLoadFromMemory(current, reinterpret_cast<const FcChar8*>(fontrules::kFontRules), FcFalse);
-    resolvedFaces().clear();
+    forgetResolvedFonts();
 }
 
 QString FontManager::getFontDirectory()
@@ -542,16 +579,38 @@ QStringList FontManager::getCustomFonts()
     }
     syncFontconfig(loaded);
     if (!candidates.empty())
-        resolvedFaces().clear();
+        forgetResolvedFonts();
     return names;
 }
 
 QFont FontManager::fontNamed(const QString& name, qreal size)
 {
     const std::optional<Face> face = resolve(name);
-    QFont font = QGuiApplication::instance() ? QGuiApplication::font() : QFont();
+    const bool application = QGuiApplication::instance() != nullptr;
+    MadeFonts& made = madeFonts();
+    FontKey key{face ? face->family : QString(), face ? face->style : QString(), size};
+    if (!face) {
+        // The default font follows the application font; fonts made from an
+        // earlier one are stale.
+        const QFont current = application ? QGuiApplication::font() : QFont();
+        if (!(current == made.defaultFont) || current.resolveMask() != made.defaultFont.resolveMask()) {
+            for (auto it = made.fonts.begin(); it != made.fonts.end();) {
+                if (it.key().family.isEmpty())
+                    it = made.fonts.erase(it);
+                else
+                    ++it;
+            }
+            made.defaultFont = current;
+        }
+    }
+    if (application) {
+        const auto found = made.fonts.constFind(key);
+        if (found != made.fonts.constEnd())
+            return *found;
+    }
+
+    QFont font = face ? QFont() : made.defaultFont;
     if (face) {
-        font = QFont();
         font.setFamilies({face->family});
         if (!face->style.isEmpty())
             font.setStyleName(face->style);
@@ -563,6 +622,13 @@ QFont FontManager::fontNamed(const QString& name, qreal size)
             font.setPixelSize(qRound(size));
         else
             font.setPointSizeF(size * 72.0 / 96.0);
+    }
+    // Fonts made before there is an application are not kept: their engines
+    // would belong to no font database.
+    if (application) {
+        if (made.fonts.size() >= kMaxMadeFonts)
+            made.fonts.clear();
+        made.fonts.insert(key, font);
     }
     return font;
 }
