@@ -92,14 +92,6 @@ MadeFonts& madeFonts()
 // rather than hold on to every font engine ever used.
 constexpr qsizetype kMaxMadeFonts = 2048;
 
-// Forgets every name resolved and every font made: the set of fonts, or the
-// rules that map names to them, changed.
-void forgetResolvedFonts()
-{
-    resolvedFaces().clear();
-    madeFonts().fonts.clear();
-}
-
 // User fonts registered in this run: PostScript name -> Qt's id and face.
 struct UserFont {
     int qtId = -1;
@@ -204,6 +196,31 @@ std::optional<Match> matchFamily(const QByteArray& family)
                  Face{familyOf(font.get()), styleOf(font.get())}};
 }
 
+// What fontconfig gives a name that must not exist as a family: the default
+// font. Looked up once per set of fonts, as every unknown name needs it.
+std::optional<std::optional<Match>>& cachedDefaultMatch()
+{
+    static std::optional<std::optional<Match>> match;
+    return match;
+}
+
+const std::optional<Match>& defaultMatch()
+{
+    auto& cached = cachedDefaultMatch();
+    if (!cached)
+        cached = matchFamily(QByteArrayLiteral("sunvale no such family 4b1f"));
+    return *cached;
+}
+
+// Forgets every name resolved and every font made: the set of fonts, or the
+// rules that map names to them, changed.
+void forgetResolvedFonts()
+{
+    resolvedFaces().clear();
+    cachedDefaultMatch().reset();
+    madeFonts().fonts.clear();
+}
+
 // The face `name` is set in, or nullopt for the default font: a user font of
 // this run, a font with that PostScript name, or what fontconfig's rules make
 // of the name as a family when that is not simply its default font.
@@ -225,9 +242,7 @@ std::optional<Face> resolve(const QString& name)
         face = byPostScriptName(name);
     if (!face) {
         const std::optional<Match> match = matchFamily(name.toUtf8());
-        // A name that must not exist as a family gives the default font.
-        static const QByteArray kNoSuchFamily = QByteArrayLiteral("sunvale no such family 4b1f");
-        const std::optional<Match> fallback = matchFamily(kNoSuchFamily);
+        const std::optional<Match>& fallback = defaultMatch();
         if (match && !(fallback && fallback->file == match->file && fallback->index == match->index))
             face = match->face;
     }
