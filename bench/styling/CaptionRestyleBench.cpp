@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double ms(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 class PaintCounter : public QObject
 {
 public:
@@ -38,13 +44,23 @@ public:
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            const QRect r = static_cast<QPaintEvent*>(event)->region().boundingRect();
+            paintStarted = Clock::now();
+            const QRegion region = static_cast<QPaintEvent*>(event)->region();
+            const QRect r = region.boundingRect();
             area += qint64(r.width()) * r.height();
+            // Device pixels repainted outside the watched rectangle.
+            qint64 out = 0;
+            for (const QRect& part : region.subtracted(QRegion(caption)))
+                out += qint64(part.width()) * part.height();
+            outside = std::max(outside, out);
         }
         return QObject::eventFilter(watched, event);
     }
     int paints = 0;
     qint64 area = 0; // summed over the paints
+    Clock::time_point paintStarted; // of the last paint
+    QRect caption;                   // the selected caption, in device pixels
+    qint64 outside = 0;              // the most pixels one repaint covered outside it
 };
 
 const char* const kTexts[] = {"Summer light", "Golden hour",  "At the harbour", "Evening rays", "Quiet dusk",
@@ -115,7 +131,13 @@ void BM_RestyleToScreen(benchmark::State& state)
     // The fill that a gradient fill cannot take is left out.
     const int styles = label->colorType() == 1 ? 14 : 16;
 
+    // The caption's box (with its handles) in device pixels: a restyle should
+    // repaint nothing outside it.
+    const QRectF box = c->convertRectToView(c->bounds(), nullptr);
+    screen.counter.caption = QRectF(box.topLeft() * 2, box.size() * 2).toAlignedRect();
+    screen.counter.outside = 0;
     std::vector<double> times;
+    double call = 0, wait = 0, paint = 0; // summed: the change itself, until the repaint starts, the repaint
     qint64 areaBefore = screen.counter.area;
     int paintsBefore = screen.counter.paints;
     int step = 0;
@@ -139,19 +161,28 @@ void BM_RestyleToScreen(benchmark::State& state)
             c->resizeSubView();
             break;
         }
+        const auto changed = Clock::now();
         if (!screen.waitForPaint(before))
             state.SkipWithError("the window did not repaint");
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const auto painted = Clock::now();
+        times.push_back(ms(start, painted));
+        call += ms(start, changed);
+        wait += ms(changed, screen.counter.paintStarted);
+        paint += ms(screen.counter.paintStarted, painted);
     }
     std::sort(times.begin(), times.end());
     if (!times.empty()) {
         state.counters["median_ms"] = times[times.size() / 2];
         state.counters["worst_ms"] = times.back();
+        const double n = double(times.size());
+        state.counters["call_ms"] = call / n;
+        state.counters["wait_ms"] = wait / n;
+        state.counters["paint_ms"] = paint / n;
     }
     const int paints = std::max(1, screen.counter.paints - paintsBefore);
     state.counters["repainted_px"] = double(screen.counter.area - areaBefore) / paints;
-    const QRectF box = c->convertRectToView(c->bounds(), nullptr);
-    state.counters["caption_px"] = box.width() * box.height() * 4; // scale 2
+    state.counters["caption_px"] = double(screen.counter.caption.width()) * screen.counter.caption.height();
+    state.counters["outside_px"] = double(screen.counter.outside);
 }
 BENCHMARK(BM_RestyleToScreen)
     ->Args({kStyle, 0})
