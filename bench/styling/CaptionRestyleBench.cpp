@@ -104,7 +104,9 @@ struct RestyleScreen : screenharness::ShownMainScreen {
     PaintCounter counter;
 };
 
-enum Change { kStyle = 0, kPureColor = 1, kGradient = 2, kFont = 3 };
+// kFont gives the caption a font it has not had in this run each time (up to
+// 16, then again from the first); kFontAgain switches between two fonts it has had.
+enum Change { kStyle = 0, kPureColor = 1, kGradient = 2, kFont = 3, kFontAgain = 4 };
 
 // arg 0: the change; arg 1: the caption's fill while styles and fonts change
 // (0 gradient, as a new caption has it; 1 solid).
@@ -138,6 +140,13 @@ void BM_RestyleToScreen(benchmark::State& state)
     screen.counter.outside = 0;
     std::vector<double> times;
     double call = 0, wait = 0, paint = 0; // summed: the change itself, until the repaint starts, the repaint
+    if (change == kFontAgain) {
+        for (int which : {0, 1}) {
+            label->setFont(FontManager::fontNamed(fonts.at(which % fonts.size()), 36));
+            c->resizeSubView();
+            screen.waitForPaint(screen.counter.paints);
+        }
+    }
     qint64 areaBefore = screen.counter.area;
     int paintsBefore = screen.counter.paints;
     int step = 0;
@@ -157,9 +166,12 @@ void BM_RestyleToScreen(benchmark::State& state)
             label->setNeedsDisplay();
             break;
         case kFont:
-            label->setFont(FontManager::fontNamed(fonts.at(step % fonts.size()), 36));
+        case kFontAgain: {
+            const int which = change == kFont ? step % int(fonts.size()) : step % 2;
+            label->setFont(FontManager::fontNamed(fonts.at(which), 36));
             c->resizeSubView();
             break;
+        }
         }
         const auto changed = Clock::now();
         if (!screen.waitForPaint(before))
@@ -191,7 +203,8 @@ BENCHMARK(BM_RestyleToScreen)
     ->Args({kGradient, 0})
     ->Args({kFont, 0})
     ->Args({kFont, 1})
-    ->ArgNames({"change", "solid"}) // change 0 style, 1 solid colour, 2 gradient, 3 font
+    ->Args({kFontAgain, 0})
+    ->ArgNames({"change", "solid"}) // change 0 style, 1 solid colour, 2 gradient, 3 new font, 4 font had before
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
