@@ -81,7 +81,7 @@ size_t qHash(const FontKey& key, size_t seed = 0)
 }
 struct MadeFonts {
     QHash<FontKey, QFont> fonts;
-    QFont defaultFont; // the application font the default entries were made from
+    QFont applicationFont; // the one the fonts were made from
 };
 MadeFonts& madeFonts()
 {
@@ -604,19 +604,12 @@ QFont FontManager::fontNamed(const QString& name, qreal size)
     const bool application = QGuiApplication::instance() != nullptr;
     MadeFonts& made = madeFonts();
     FontKey key{face ? face->family : QString(), face ? face->style : QString(), size};
-    if (!face) {
-        // The default font follows the application font; fonts made from an
-        // earlier one are stale.
-        const QFont current = application ? QGuiApplication::font() : QFont();
-        if (!(current == made.defaultFont) || current.resolveMask() != made.defaultFont.resolveMask()) {
-            for (auto it = made.fonts.begin(); it != made.fonts.end();) {
-                if (it.key().family.isEmpty())
-                    it = made.fonts.erase(it);
-                else
-                    ++it;
-            }
-            made.defaultFont = current;
-        }
+    // Every font starts from the application font (the default font is it),
+    // so fonts made from an earlier one are stale.
+    const QFont current = application ? QGuiApplication::font() : QFont();
+    if (!(current == made.applicationFont) || current.resolveMask() != made.applicationFont.resolveMask()) {
+        made.fonts.clear();
+        made.applicationFont = current;
     }
     if (application) {
         const auto found = made.fonts.constFind(key);
@@ -624,8 +617,9 @@ QFont FontManager::fontNamed(const QString& name, qreal size)
             return *found;
     }
 
-    QFont font = face ? QFont() : made.defaultFont;
+    QFont font = current;
     if (face) {
+        font = QFont();
         font.setFamilies({face->family});
         if (!face->style.isEmpty())
             font.setStyleName(face->style);
