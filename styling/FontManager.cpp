@@ -63,6 +63,35 @@ QHash<QString, std::optional<Face>>& resolvedFaces()
     return cache;
 }
 
+// The fonts fontNamed made so far, by face and size. A QFont keeps the font
+// engines Qt loaded for it once it has been drawn with; held here, the next
+// row or caption set in the same face and size finds them at once, where a
+// fresh QFont would have Qt look the face up in fontconfig and open its file
+// again whenever its cache has let the engine go. Every name that resolves to
+// the same face (all unknown names, for one) shares one font.
+struct FontKey {
+    QString family; // empty: the default font
+    QString style;
+    qreal size = 0;
+    bool operator==(const FontKey& o) const = default;
+};
+size_t qHash(const FontKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.family, key.style, key.size);
+}
+struct MadeFonts {
+    QHash<FontKey, QFont> fonts;
+    QFont applicationFont; // the one the fonts were made from
+};
+MadeFonts& madeFonts()
+{
+    static MadeFonts made;
+    return made;
+}
+// More faces than any catalog shows at a few sizes; past it the cache starts over
+// rather than hold on to every font engine ever used.
+constexpr qsizetype kMaxMadeFonts = 2048;
+
 // User fonts registered in this run: PostScript name -> Qt's id and face.
 struct UserFont {
     int qtId = -1;
@@ -167,6 +196,31 @@ std::optional<Match> matchFamily(const QByteArray& family)
                  Face{familyOf(font.get()), styleOf(font.get())}};
 }
 
+// What fontconfig gives a name that must not exist as a family: the default
+// font. Looked up once per set of fonts, as every unknown name needs it.
+std::optional<std::optional<Match>>& cachedDefaultMatch()
+{
+    static std::optional<std::optional<Match>> match;
+    return match;
+}
+
+const std::optional<Match>& defaultMatch()
+{
+    auto& cached = cachedDefaultMatch();
+    if (!cached)
+        cached = matchFamily(QByteArrayLiteral("sunvale no such family 4b1f"));
+    return *cached;
+}
+
+// Forgets every name resolved and every font made: the set of fonts, or the
+// rules that map names to them, changed.
+void forgetResolvedFonts()
+{
+    resolvedFaces().clear();
+    cachedDefaultMatch().reset();
+    madeFonts().fonts.clear();
+}
+
 // The face `name` is set in, or nullopt for the default font: a user font of
 // this run, a font with that PostScript name, or what fontconfig's rules make
 // of the name as a family when that is not simply its default font.
@@ -188,9 +242,7 @@ std::optional<Face> resolve(const QString& name)
         face = byPostScriptName(name);
     if (!face) {
         const std::optional<Match> match = matchFamily(name.toUtf8());
-        // A name that must not exist as a family gives the default font.
-        static const QByteArray kNoSuchFamily = QByteArrayLiteral("sunvale no such family 4b1f");
-        const std::optional<Match> fallback = matchFamily(kNoSuchFamily);
+        const std::optional<Match>& fallback = defaultMatch();
         if (match && !(fallback && fallback->file == match->file && fallback->index == match->index))
             face = match->face;
     }
@@ -327,7 +379,7 @@ void FontManager::loadFontConfiguration()
         return;
     g_configured = current;
     FcConfigParseAndLoadFromMemory(current, reinterpret_cast<const FcChar8*>(fontrules::kFontRules), FcFalse);
-    resolvedFaces().clear();
+    forgetResolvedFonts();
 }
 
 QString FontManager::getFontDirectory()
@@ -542,14 +594,30 @@ QStringList FontManager::getCustomFonts()
     }
     syncFontconfig(loaded);
     if (!candidates.empty())
-        resolvedFaces().clear();
+        forgetResolvedFonts();
     return names;
 }
 
 QFont FontManager::fontNamed(const QString& name, qreal size)
 {
     const std::optional<Face> face = resolve(name);
-    QFont font = QGuiApplication::instance() ? QGuiApplication::font() : QFont();
+    const bool application = QGuiApplication::instance() != nullptr;
+    MadeFonts& made = madeFonts();
+    FontKey key{face ? face->family : QString(), face ? face->style : QString(), size};
+    // Every font starts from the application font (the default font is it),
+    // so fonts made from an earlier one are stale.
+    const QFont current = application ? QGuiApplication::font() : QFont();
+    if (!(current == made.applicationFont) || current.resolveMask() != made.applicationFont.resolveMask()) {
+        made.fonts.clear();
+        made.applicationFont = current;
+    }
+    if (application) {
+        const auto found = made.fonts.constFind(key);
+        if (found != made.fonts.constEnd())
+            return *found;
+    }
+
+    QFont font = current;
     if (face) {
         font = QFont();
         font.setFamilies({face->family});
@@ -563,6 +631,13 @@ QFont FontManager::fontNamed(const QString& name, qreal size)
             font.setPixelSize(qRound(size));
         else
             font.setPointSizeF(size * 72.0 / 96.0);
+    }
+    // Fonts made before there is an application are not kept: their engines
+    // would belong to no font database.
+    if (application) {
+        if (made.fonts.size() >= kMaxMadeFonts)
+            made.fonts.clear();
+        made.fonts.insert(key, font);
     }
     return font;
 }

@@ -1,8 +1,29 @@
 #include "platform/kit/controls/Label.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 
 namespace kit {
+
+namespace {
+
+// Counts the changes of the font database (fonts added or removed), after
+// which a font may resolve to another face than before.
+quint64 g_fontDatabaseGeneration = 0;
+
+quint64 fontDatabaseGeneration()
+{
+    static QPointer<QGuiApplication> watched;
+    if (qGuiApp && watched != qGuiApp) {
+        watched = qGuiApp;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++g_fontDatabaseGeneration; });
+        ++g_fontDatabaseGeneration; // a new application: what was laid out before it does not count
+    }
+    return g_fontDatabaseGeneration;
+}
+
+} // namespace
 
 Label::Label(const QRectF& frame) : View(frame)
 {
@@ -18,12 +39,14 @@ void Label::setText(const QString& text)
     if (m_text == text)
         return;
     m_text = text;
+    forgetLayout();
     setNeedsDisplay();
 }
 
 void Label::setFont(const QFont& font)
 {
     m_style.font = font;
+    forgetLayout();
     setNeedsDisplay();
 }
 
@@ -56,12 +79,14 @@ void Label::setTextAlignment(TextAlignment alignment)
 void Label::setNumberOfLines(int lines)
 {
     m_style.numberOfLines = lines < 0 ? 0 : lines;
+    forgetLayout();
     setNeedsDisplay();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode)
 {
     m_style.lineBreak = mode;
+    forgetLayout();
     setNeedsDisplay();
 }
 
@@ -81,7 +106,14 @@ void Label::draw(QPainter* painter, const QRectF& rect)
 {
     const QColor color = m_highlighted && m_highlightedTextColor.isValid() ? m_highlightedTextColor : m_textColor;
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    drawText(*painter, rect, m_text, m_style, color);
+    const quint64 generation = fontDatabaseGeneration();
+    if (!m_layout.valid || m_layout.size != rect.size() || m_layout.fontGeneration != generation) {
+        m_layout.block = layoutTextBlock(m_text, m_style, rect.size());
+        m_layout.size = rect.size();
+        m_layout.fontGeneration = generation;
+        m_layout.valid = true;
+    }
+    drawTextBlock(*painter, rect, m_layout.block, m_style, color);
 }
 
 } // namespace kit

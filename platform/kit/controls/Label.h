@@ -50,11 +50,25 @@ public:
     void draw(QPainter* painter, const QRectF& bounds) override;
 
 private:
+    // Drops the laid-out lines kept for drawing.
+    void forgetLayout() { m_layout.valid = false; }
+
     QString m_text;
     TextStyle m_style;
     QColor m_textColor = Qt::black;
     QColor m_highlightedTextColor;
     bool m_highlighted = false;
+    // The lines last drawn, kept while the text, font, line settings and size
+    // stay the same and no fonts were added or removed (after which the font
+    // may resolve to another face): a table row or a title redrawn as it
+    // scrolls or its neighbours change is not laid out again. (A QFont keeps
+    // the family it was made with, so a new application font changes nothing.)
+    struct Layout {
+        bool valid = false;
+        QSizeF size;
+        quint64 fontGeneration = 0;
+        TextBlockLayout block;
+    } m_layout;
 };
 
 } // namespace kit

@@ -12,12 +12,7 @@ namespace kit {
 
 namespace {
 
-struct Line {
-    QString text;
-    qreal width = 0;
-    qreal ascent = 0;
-    qreal height = 0;
-};
+using Line = TextBlockLayout::Line;
 
 bool wraps(LineBreakMode mode)
 {
@@ -127,33 +122,43 @@ QSizeF measureText(const QString& text, const TextStyle& style, qreal width)
     return QSizeF(std::ceil(w), std::ceil(h));
 }
 
-void drawText(QPainter& painter, const QRectF& rect, const QString& text, const TextStyle& style, const QColor& color)
+TextBlockLayout layoutTextBlock(const QString& text, const TextStyle& style, const QSizeF& size)
 {
-    std::vector<Line> lines = layoutLines(text, style, rect.width());
-    if (lines.empty())
-        return;
+    TextBlockLayout block;
+    block.lines = layoutLines(text, style, size.width());
+    if (block.lines.empty())
+        return block;
     // Lines past the bottom are dropped, but at least one line is drawn
     // (clipped) as a too-short label does.
     qreal total = 0;
     size_t fit = 0;
-    for (const Line& line : lines) {
-        if (fit > 0 && total + line.height > rect.height() + 0.5)
+    for (const Line& line : block.lines) {
+        if (fit > 0 && total + line.height > size.height() + 0.5)
             break;
         total += line.height;
         ++fit;
     }
-    if (fit < lines.size()) {
+    if (fit < block.lines.size()) {
         // The text goes on past the bottom: lay it out again with only the
         // lines that fit, so the last one is truncated like a line limit.
         TextStyle limited = style;
         limited.numberOfLines = int(fit);
-        lines = layoutLines(text, limited, rect.width());
+        block.lines = layoutLines(text, limited, size.width());
     }
+    block.height = total;
+    return block;
+}
+
+void drawTextBlock(QPainter& painter, const QRectF& rect, const TextBlockLayout& block, const TextStyle& style,
+                   const QColor& color)
+{
+    if (block.lines.empty())
+        return;
     painter.save();
     painter.setFont(style.font);
     painter.setPen(color);
-    qreal y = rect.top() + (rect.height() - total) / 2;
-    for (const Line& line : lines) {
+    qreal y = rect.top() + (rect.height() - block.height) / 2;
+    for (const Line& line : block.lines) {
         qreal x = rect.left();
         if (style.alignment == TextAlignment::Center)
             x += (rect.width() - line.width) / 2;
@@ -163,6 +168,11 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text, const 
         y += line.height;
     }
     painter.restore();
+}
+
+void drawText(QPainter& painter, const QRectF& rect, const QString& text, const TextStyle& style, const QColor& color)
+{
+    drawTextBlock(painter, rect, layoutTextBlock(text, style, rect.size()), style, color);
 }
 
 } // namespace kit

@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 namespace kit {
@@ -37,5 +39,23 @@ QSizeF measureText(const QString& text, const TextStyle& style, qreal width);
 // Draws the text into rect, the block of lines centred vertically, each line
 // aligned horizontally; lines that do not fit the height are left out.
 void drawText(QPainter& painter, const QRectF& rect, const QString& text, const TextStyle& style, const QColor& color);
+
+// What drawText draws into a rectangle of `size`, laid out once, to be drawn
+// again (drawTextBlock) for as long as the text, the style's font, line limit
+// and line break mode and the size stay the same (the alignment is applied
+// when drawing).
+struct TextBlockLayout {
+    struct Line {
+        QString text;
+        qreal width = 0;
+        qreal ascent = 0;
+        qreal height = 0;
+    };
+    std::vector<Line> lines;
+    qreal height = 0; // of all the lines
+};
+TextBlockLayout layoutTextBlock(const QString& text, const TextStyle& style, const QSizeF& size);
+void drawTextBlock(QPainter& painter, const QRectF& rect, const TextBlockLayout& block, const TextStyle& style,
+                   const QColor& color);
 
 } // namespace kit

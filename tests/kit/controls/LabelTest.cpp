@@ -2,10 +2,14 @@
 
 #include "platform/kit/View.h"
 
+#include "tests/styling/FontFiles.h"
+
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using kit::Label;
 
@@ -120,4 +124,93 @@ TEST(LabelTouches, LabelsTakeNoTouches)
     auto* label = new Label(QRectF(0, 0, 100, 100));
     root.addSubview(label);
     EXPECT_EQ(root.hitTest(QPointF(50, 50)), &root);
+}
+
+// A label keeps the lines it drew; every change that alters them is drawn
+// anew. Each case draws a label, changes it, and compares the picture with a
+// label made in the final state at once (and with the one before the change,
+// so that a case whose change shows nothing cannot pass unseen).
+TEST(LabelDraw, ChangesAfterADrawAreDrawnAsByANewLabel)
+{
+    const QString words = QStringLiteral("Recommended fonts for every caption");
+    auto setUp = [&](Label* label) {
+        label->setFont(font(16));
+        label->setText(words);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Label*)> change;
+    };
+    const Case cases[] = {
+        {"text", [](Label* l) { l->setText("My Fonts"); }},
+        {"font", [](Label* l) { l->setFont(font(22)); }},
+        {"narrower", [](Label* l) { l->setFrame(QRectF(0, 0, 120, 60)); }},
+        {"two lines", [](Label* l) {
+             l->setNumberOfLines(2);
+             l->setLineBreakMode(kit::LineBreakMode::WordWrap);
+             l->setFrame(QRectF(0, 0, 120, 60));
+         }},
+        {"line break", [](Label* l) { l->setLineBreakMode(kit::LineBreakMode::TruncateHead); }},
+        {"alignment", [](Label* l) {
+             l->setText("All");
+             l->setTextAlignment(kit::TextAlignment::Right);
+         }},
+    };
+    auto render = [](Label* label) {
+        kit::View root(QRectF(0, 0, 200, 60));
+        root.addSubview(label);
+        QImage image = kit::renderToImage(&root, 2);
+        label->removeFromSuperview();
+        return image;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label drawn(QRectF(0, 0, 200, 60));
+        setUp(&drawn);
+        const QImage before = render(&drawn);
+        c.change(&drawn);
+        const QImage after = render(&drawn);
+
+        Label fresh(QRectF(0, 0, 200, 60));
+        setUp(&fresh);
+        c.change(&fresh);
+        EXPECT_EQ(after, render(&fresh));
+        EXPECT_NE(after, before);
+    }
+}
+
+// A font added to the font database while a label shows a family that was
+// missing is drawn at the next repaint, though the label did not change.
+TEST(LabelDraw, AFontAddedLaterIsDrawnWithoutAChangeToTheLabel)
+{
+    // Monospaced, so it cannot pass for the proportional face a missing
+    // family falls back to.
+    const QByteArray mono = fontfiles::readAll("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    ASSERT_FALSE(mono.isEmpty());
+    QFont missing(QStringLiteral("SvLabl Sans Mono"));
+    missing.setPixelSize(24);
+    auto render = [](Label* label) {
+        kit::View root(QRectF(0, 0, 300, 40));
+        root.addSubview(label);
+        QImage image = kit::renderToImage(&root, 1);
+        label->removeFromSuperview();
+        return image;
+    };
+    Label shown(QRectF(0, 0, 300, 40));
+    shown.setFont(missing);
+    shown.setText("Fonts Preview");
+    shown.setTextAlignment(kit::TextAlignment::Center); // placed by its width
+    const QImage fallback = render(&shown);
+
+    const int id = QFontDatabase::addApplicationFontFromData(fontfiles::renamed(mono, "SvLabl"));
+    ASSERT_GE(id, 0);
+    const QImage after = render(&shown);
+    Label fresh(QRectF(0, 0, 300, 40));
+    fresh.setFont(missing);
+    fresh.setText("Fonts Preview");
+    fresh.setTextAlignment(kit::TextAlignment::Center);
+    const QImage reference = render(&fresh);
+    QFontDatabase::removeApplicationFont(id);
+    EXPECT_NE(reference, fallback);
+    EXPECT_EQ(after, reference);
 }

@@ -145,3 +145,31 @@ TEST_F(TableFixture, SelectedCellDrawsItsSelectedBackground)
     EXPECT_EQ(QColor(img.pixel(300, 20)), QColor(230, 115, 51));
     EXPECT_EQ(QColor(img.pixel(300, 64)), QColor(Qt::white));
 }
+
+// The font browser's All table: 2,000 rows in 356 x 666 points, scrolled by
+// small steps, by whole pages and by jumps across the table. The cells made
+// stay at the rows one screen shows, and every cell shows its own row.
+TEST_F(TableFixture, TwoThousandRowsAreShownByAboutOneScreenOfCells)
+{
+    fonts.rows = 2000;
+    table->setFrame(QRectF(0, 0, 356, 666));
+    table->reloadData();
+    const int screenRows = 666 / 44 + 2; // a row cut at the top and one at the bottom
+    const qreal bottom = 2000 * 44 - 666;
+    std::vector<qreal> offsets;
+    for (qreal y = 0; y <= 3000; y += 5)
+        offsets.push_back(y); // a slow drag
+    for (qreal y = 3000; y <= bottom; y += 666)
+        offsets.push_back(y); // a page a frame
+    for (qreal y : {bottom, 0.0, bottom / 2, 22.0, bottom - 10})
+        offsets.push_back(y); // jumps
+    for (const qreal y : offsets) {
+        table->setContentOffset(QPointF(0, y));
+        ASSERT_LE(fonts.created, screenRows) << "at " << y;
+        for (const IndexPath& path : table->indexPathsForVisibleRows())
+            ASSERT_EQ(table->cellForRow(path)->textLabel()->text(), QString("Font %1").arg(path.row)) << "at " << y;
+    }
+    EXPECT_EQ(table->cellCount(), fonts.created);
+    EXPECT_EQ(table->indexPathsForVisibleRows().front(), IndexPath(0, int((bottom - 10) / 44)));
+    EXPECT_EQ(table->indexPathsForVisibleRows().back(), IndexPath(0, 1999));
+}
