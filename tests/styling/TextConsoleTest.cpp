@@ -374,11 +374,10 @@ TEST(TextConsole, AFontWithoutACaptionIsTheNextCaptionsButNotRecent)
 
 TEST(TextConsole, AFontForACaptionGoesInFrontOfTheStoredRecentFonts)
 {
-    // What an earlier run stored.
+    Screen s(QStringLiteral("tablet"));
+    // What an earlier run stored; this run has not read it yet.
     FontManager::saveRecentFonts({}, QStringLiteral("Helvetica"));
     FontManager::saveRecentFonts({QStringLiteral("Helvetica")}, QStringLiteral("Times"));
-
-    Screen s(QStringLiteral("tablet"));
     s->setTextConsoleView();
     CaptionView* caption = s.addCaption();
     const QFont font = FontManager::fontNamed(QStringLiteral("Courier"), 36);
