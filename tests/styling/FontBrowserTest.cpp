@@ -14,6 +14,8 @@
 #include "styling/FontTypeControl.h"
 
 #include <QDesktopServices>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -242,6 +244,28 @@ TEST(FontBrowser, TheRecentListFollowsChoicesElsewhereButNotFromItself)
     EXPECT_EQ(FontManager::getRecentFonts(), two);
     EXPECT_EQ(b.catalogOf(recent), two);
     EXPECT_FALSE(b.needReloadRecentFonts());
+}
+
+TEST(FontBrowser, ANameThatResolvesToNothingShowsAndSetsThePlatformsDefaultFont)
+{
+    Screen s(QStringLiteral("tablet"));
+    FontManager::saveRecentFonts({QStringLiteral("Courier")}, QStringLiteral("No Such Font 93"));
+    openFontPane(s);
+    FontBrowser& b = s.browser();
+    CaptionView* caption = s.addCaption();
+    choose(b, 3);
+    kit::TableView* recent = b.recentFontTableView();
+    ASSERT_EQ(b.numberOfRows(recent, 0), 2);
+    const QString fallback = QFontInfo(QGuiApplication::font()).family();
+    kit::TableViewCell* cell = recent->cellForRow(kit::IndexPath(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), QStringLiteral("No Such Font 93"));
+    EXPECT_EQ(QFontInfo(cell->textLabel()->font()).family(), fallback);
+    EXPECT_NE(QFontInfo(recent->cellForRow(kit::IndexPath(0, 1))->textLabel()->font()).family(), fallback);
+
+    tapRow(recent, 0);
+    EXPECT_EQ(QFontInfo(caption->textView()->font()).family(), fallback);
+    EXPECT_EQ(s.captions->lastFont().pixelSize(), 36) << "the caption fits its own size from there";
 }
 
 TEST(FontBrowser, PreviewRowsShowTheCaptionsFirstTwelveCharactersWithoutLineBreaks)
