@@ -23,6 +23,7 @@
 #include "platform/sharing/Notifications.h"
 #include "platform/storage/Directories.h"
 #include "share/ADCenter.h"
+#include "styling/TextConsole.h"
 
 #include <QColor>
 #include <QDir>
@@ -93,6 +94,8 @@ ViewController::ViewController()
     m_lightControls = std::make_unique<LightControls>(*m_preview);
     m_capture = std::make_unique<CaptureFlow>(*this, *m_preview, CaptureFlow::Delegates{this, this, this});
     m_captions = std::make_unique<CaptionManager>();
+    m_textConsole = std::make_unique<TextConsole>(*m_captions, m_preview->uiType(), m_iOS7,
+                                                  [this] { return navigationController(); });
     m_capture->setRecipeOpener([this](const QString& path) { return openRecipeFile(path); });
 
     kit::NotificationCenter::defaultCenter().addObserver(
@@ -104,6 +107,7 @@ ViewController::ViewController()
 // camera first of all.
 ViewController::~ViewController()
 {
+    m_textConsole.reset();
     m_captions.reset();
     m_capture.reset();
     m_preview.reset();
@@ -133,6 +137,11 @@ int ViewController::uiType() const
     return m_preview->uiType();
 }
 
+kit::View* ViewController::textConsoleView() const
+{
+    return m_textConsole->textConsoleView();
+}
+
 bool ViewController::isEditMode() const
 {
     return m_capture->isEditMode();
@@ -146,6 +155,7 @@ void ViewController::setPreviewBar()
     // Captions live on the preview; the text panel on this screen's view. A tap
     // on the preview outside any caption clears the selection.
     m_captions->setViews(view(), m_preview->captureView());
+    m_textConsole->setMainView(view());
     CaptionManager* captions = m_captions.get();
     m_preview->previewTap()->addTarget([captions](kit::GestureRecognizer* g) { captions->tapHandleGesture(g); });
 }
@@ -230,7 +240,7 @@ kit::View* ViewController::consoleView(Console console) const
     case Console::Filter:
         return m_lightConsoles->filterConsoleView();
     case Console::Text:
-        return m_textConsoleView;
+        return m_textConsole->textConsoleView();
     case Console::Share:
         return m_shareConsoleView;
     }
@@ -251,7 +261,7 @@ void ViewController::buildConsoleIfNeeded(Console console)
             m_lightConsoles->setFilterConsoleView_Phone();
         break;
     case Console::Text:
-        m_textConsoleView = interimTextConsole();
+        m_textConsole->setTextConsoleView();
         break;
     case Console::Share:
         m_shareConsoleView = comingSoonConsole("Saving and sharing are coming in the next version.");
@@ -268,35 +278,6 @@ kit::View* ViewController::consolePanel()
     auto* console = new kit::View(frame);
     console->setBackgroundColor(Qt::white);
     view()->addSubview(console);
-    return console;
-}
-
-kit::View* ViewController::interimTextConsole()
-{
-    // Until the styling console exists: a button that opens the text panel for
-    // a new caption (or the selected one), and a word on how captions work.
-    kit::View* console = consolePanel();
-    const qreal w = console->bounds().width();
-    const qreal h = console->bounds().height();
-    const qreal buttonY = m_preview->isTablet() ? 40 : std::max<qreal>(6, h / 2 - 34);
-    auto* add = new kit::Button(QRectF((w - 160) / 2, buttonY, 160, 36));
-    add->setTag(ui::tags::kAddTextButton);
-    add->setBackgroundColor(ui::accentOrange());
-    add->setCornerRadius(6);
-    add->setTitle(kit::localized("Add Text"), kit::StateNormal);
-    add->setTitleFont(ui::helvetica(16));
-    add->setTitleColor(Qt::white, kit::StateNormal);
-    CaptionManager* captions = m_captions.get();
-    add->addTarget(kit::TouchUpInside, [captions](kit::Control*) { captions->openTextPanel(0.001); });
-    console->addSubview(add);
-
-    auto* hint = new kit::Label(QRectF(16, buttonY + 42, w - 32, m_preview->isTablet() ? 80 : 40));
-    hint->setFont(ui::helvetica(m_preview->isTablet() ? 13 : 11));
-    hint->setTextColor(ui::titleGrey());
-    hint->setTextAlignment(kit::TextAlignment::Center);
-    hint->setNumberOfLines(0);
-    hint->setText(kit::localized("Drag a caption to move it; double-click it to edit its text."));
-    console->addSubview(hint);
     return console;
 }
 

@@ -8,6 +8,7 @@
 //   LightConsoles  (edit/light/)    the light and filter consoles and their marks
 //   CaptureFlow    (edit/capture/)  taking, picking, importing, the crop screen
 //   CaptionManager (captions/)      the captions on the preview and the text panel
+//   TextConsole    (styling/)       the text console and its font browser
 //
 // The controller is created once at start and lives as long as the process.
 // Views are owned by the view hierarchy (a superview deletes its subviews), so
@@ -33,6 +34,7 @@ class CaptureFlow;
 class LightConsoles;
 class LightControls;
 class PreviewChain;
+class TextConsole;
 
 namespace kit {
 class Button;
@@ -175,6 +177,7 @@ public:
     LightConsoles& lightConsoles() const { return *m_lightConsoles; }
     CaptureFlow& capture() const { return *m_capture; }
     CaptionManager& captions() const { return *m_captions; }
+    TextConsole& textConsole() const { return *m_textConsole; }
 
     kit::View* captureBar() const { return m_captureBar; }
     kit::View* modeBar() const { return m_modeBar; } // tablets: the bar holding the tabs
@@ -184,9 +187,8 @@ public:
     kit::Button* btnText() const { return m_btnText; }
     kit::Button* btnShare() const { return m_btnShare; } // tablets only
     // The text and share consoles, built the first time their mode is chosen.
-    // Until the styling console exists the text console offers adding a
-    // caption; the share console says what is coming.
-    kit::View* textConsoleView() const { return m_textConsoleView; }
+    // The share console says what is coming.
+    kit::View* textConsoleView() const;
     kit::View* shareConsoleView() const { return m_shareConsoleView; }
 
     int uiType() const;
@@ -201,7 +203,6 @@ private:
     void buildConsoleIfNeeded(Console console);
     kit::View* consolePanel();
     kit::View* comingSoonConsole(const char* text);
-    kit::View* interimTextConsole();
     void showOnly(Console console);
 
     bool m_iOS7 = true;
@@ -212,6 +213,7 @@ private:
     std::unique_ptr<LightConsoles> m_lightConsoles;
     std::unique_ptr<CaptureFlow> m_capture;
     std::unique_ptr<CaptionManager> m_captions;
+    std::unique_ptr<TextConsole> m_textConsole;
 
     kit::View* m_captureBar = nullptr;
     kit::View* m_modeBar = nullptr;
@@ -220,7 +222,6 @@ private:
     kit::Button* m_btnFilter = nullptr;
     kit::Button* m_btnText = nullptr;
     kit::Button* m_btnShare = nullptr;
-    kit::View* m_textConsoleView = nullptr;
     kit::View* m_shareConsoleView = nullptr;
 
     int m_interstitialRequests = 0;

@@ -78,7 +78,8 @@ public:
     // Selects the caption at `index` among them; none when out of range.
     void selectCaptionAt(int index);
 
-    // What the text console is told when the selection changes (set by it).
+    // What the text console is told when the selection changes: it installs
+    // them, and removes them (empty functions) before it goes.
     void setConsoleHooks(std::function<void()> syncUI, std::function<void()> hideShadowFxForGradient);
 
     CaptionView* activeItem() const { return m_activeItem; }
@@ -88,8 +89,6 @@ public:
     void setLastFont(const QFont& font) { m_lastFont = font; }
     int lastShadow() const { return m_lastShadow; }
     void setLastShadow(int style) { m_lastShadow = style; }
-    bool needReloadRecentFonts() const { return m_needReloadRecentFonts; }
-    bool fontPreview() const { return m_fontPreview; }
 
 private:
     QList<CaptionView*> captionViews() const;
@@ -102,8 +101,6 @@ private:
     std::shared_ptr<TextManager> m_textManager;
     QFont m_lastFont;
     int m_lastShadow = 2;
-    bool m_needReloadRecentFonts = false;
-    bool m_fontPreview = false;
     std::function<void()> m_syncUI;
     std::function<void()> m_hideShadowFxForGradient;
 };

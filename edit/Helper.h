@@ -8,6 +8,7 @@
 #include <QString>
 
 namespace kit {
+class Button;
 class Label;
 class ScrollView;
 class Slider;
@@ -39,4 +40,14 @@ public:
 
     // A clipped, clear scroll view with only the vertical indicator shown.
     static kit::ScrollView* getScrollContent(const QRectF& frame);
+
+    // A scrolling view of `frame` that tells how to add one's own fonts: copy
+    // the font files into the app's Documents folder and restart. Its button
+    // opens that folder in the file manager (made first when missing); when
+    // it cannot be made or opened, an alert says so and names the folder.
+    static kit::ScrollView* getCustomFontHelpView(const QRectF& frame);
+    // The button's action.
+    static void openFontFolder();
+    // The fonts folder as the help names it: the home folder written "~".
+    static QString fontFolderForDisplay();
 };

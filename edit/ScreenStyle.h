@@ -21,7 +21,6 @@ constexpr int kFirstLight = 199;     // light n (1 to 50) is 199 + n
 constexpr int kFirstLightTab = 300;  // the phone light console's four tabs, 300 to 303
 constexpr int kPageOffset = 10;      // tab t shows the page tagged t + 10
 constexpr int kFirstFilter = 600;    // filter f (0 to 20) is 600 + f
-constexpr int kAddTextButton = 700;  // the text console's "Add Text"
 
 // The name strip of filter button `filterTag`.
 constexpr int filterName(int filterTag) { return 10 * filterTag; }

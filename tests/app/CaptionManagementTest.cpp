@@ -9,6 +9,7 @@
 #include "platform/kit/RunLoop.h"
 #include "platform/kit/controls/Button.h"
 #include "platform/kit/controls/TextView.h"
+#include "styling/TextConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -145,15 +146,15 @@ TEST_F(CaptionManagementTest, ThePanelOpensOnceAndWhatIsEnteredDecides)
     EXPECT_EQ(m.textManager(), nullptr);
 }
 
-TEST_F(CaptionManagementTest, TheTextConsolesButtonOpensThePanelAndDeleteRemovesTheSelection)
+TEST_F(CaptionManagementTest, TheTextConsolesKeyboardTabOpensThePanelAndDeleteRemovesTheSelection)
 {
     auto screen = makeScreen(QStringLiteral("tablet"));
     ViewController& vc = *screen.controller;
     vc.btnTextClicked();
     ASSERT_TRUE(vc.textConsoleView());
-    auto* add = qobject_cast<kit::Button*>(vc.textConsoleView()->viewWithTag(ui::tags::kAddTextButton));
-    ASSERT_TRUE(add);
-    add->sendActions(kit::TouchUpInside);
+    auto* keyboard = qobject_cast<kit::Button*>(vc.textConsoleView()->viewWithTag(textconsole::tags::kKeyboardTab));
+    ASSERT_TRUE(keyboard);
+    keyboard->sendActions(kit::TouchUpInside);
     ASSERT_TRUE(vc.captions().textManager());
     // While the panel is open the keys edit its text, not the captions.
     EXPECT_FALSE(vc.handleKey(Qt::Key_Delete, Qt::NoModifier));

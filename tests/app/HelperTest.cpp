@@ -1,6 +1,6 @@
 // The standard controls' builders, the WeChat check and the tip indicator.
 #include "edit/Helper.h"
-#include "app/TipIndicator.h"
+#include "edit/TipIndicator.h"
 
 #include "platform/kit/Animation.h"
 #include "platform/kit/RunLoop.h"

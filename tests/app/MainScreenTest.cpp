@@ -8,6 +8,8 @@
 #include "platform/kit/controls/Label.h"
 #include "platform/kit/screens/NavigationController.h"
 #include "platform/sharing/Notifications.h"
+#include "styling/FontBrowser.h"
+#include "styling/TextConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +63,8 @@ TEST_F(MainScreenTest, DeviceClassAndTextPathAreChosenAtCreation)
         EXPECT_EQ(controller.captions().lastFont().family(), QStringLiteral("GillSans-Light"));
         EXPECT_EQ(controller.captions().lastFont().pixelSize(), 36);
         EXPECT_EQ(controller.captions().lastShadow(), 2);
-        EXPECT_FALSE(controller.captions().needReloadRecentFonts());
-        EXPECT_FALSE(controller.captions().fontPreview());
+        EXPECT_FALSE(controller.textConsole().fontBrowser().needReloadRecentFonts());
+        EXPECT_FALSE(controller.textConsole().fontBrowser().fontPreview());
         EXPECT_FALSE(controller.isViewLoaded()); // nothing is built before the view is asked for
     }
 }
@@ -208,8 +210,8 @@ TEST_P(PhoneModeTest, FoldingOntoASideButtonBuildsAndShowsItsConsole)
     EXPECT_EQ(vc.btnFilter()->frame(), home);
     EXPECT_EQ(vc.btnText()->frame(), home.translated(41.5, 0));
 
-    // Until the text console exists, folding onto text hides the others and
-    // shows a panel that says what is coming there, never an empty one.
+    // Folding onto text builds the text console, hides the others and opens
+    // the console on its colour tab.
     kit::View* filterConsole = vc.lightConsoles().filterConsoleView();
     vc.btnTextClicked_Phone();
     EXPECT_TRUE(vc.btnText()->isSelected());
@@ -218,7 +220,7 @@ TEST_P(PhoneModeTest, FoldingOntoASideButtonBuildsAndShowsItsConsole)
     ASSERT_TRUE(vc.textConsoleView());
     EXPECT_EQ(vc.textConsoleView()->alpha(), 1.0);
     EXPECT_EQ(vc.textConsoleView()->frame(), QRectF(0, 320, 320, vc.captureBar()->frame().top() - 320));
-    EXPECT_FALSE(consoleText(vc.textConsoleView()).isEmpty());
+    EXPECT_TRUE(vc.textConsole().tab(textconsole::tags::kColorTab)->isSelected());
 
     // Expanding around text: light left, filter right.
     vc.btnTextClicked_Phone();
@@ -307,7 +309,7 @@ TEST_F(MainScreenTest, TabletTabsShowTheirConsolesAndMoveTheHighlight)
     ASSERT_TRUE(vc.textConsoleView());
     EXPECT_EQ(vc.textConsoleView()->alpha(), 1.0);
     EXPECT_EQ(vc.textConsoleView()->frame(), QRectF(668, 0, 356, 718));
-    EXPECT_FALSE(consoleText(vc.textConsoleView()).isEmpty());
+    EXPECT_TRUE(vc.textConsole().tab(textconsole::tags::kColorTab)->isSelected());
 
     vc.btnShareClicked();
     EXPECT_TRUE(vc.btnShare()->isSelected());

@@ -27,9 +27,11 @@ constexpr double kNewHalf = 100;
 constexpr double kCorner = 18; // per axis, from a corner
 constexpr double kEdge = 36;   // from the middle of an edge
 
-// The tablet's text tab, the console's "Add Text" button.
+// The tablet's text tab; the text console's Keyboard tab (which opens the
+// text panel) and its colour tab, selected when the console opens.
 const QPointF kTextTab(668 + 89 * 2 + 44, 743);
-const QPointF kAddText(846, 58);
+const QPointF kKeyboardTab(668 + 44, 25);
+const QPointF kColorTab(668 + 89 + 44, 25);
 
 // The gradient's pinks, from deep (247, 23, 78) to pale (252, 170, 212), and
 // their blends with its black ends and the edges of the letters: red well above
@@ -178,10 +180,10 @@ public:
         return e2e::App::start(QStringLiteral("tablet"), home, why, {}, QStringLiteral("file:") + picture);
     }
 
-    // Opens the text panel from the console's button and waits for it.
+    // Opens the text panel from the console's Keyboard tab and waits for it.
     void openPanel()
     {
-        click(kAddText.x(), kAddText.y());
+        click(kKeyboardTab.x(), kKeyboardTab.y());
         expectScreen([](const QImage& s) { EXPECT_TRUE(panelOpen(s)) << "the text panel opens"; });
     }
 
@@ -219,11 +221,11 @@ TEST_F(CaptionE2ETest, AddMoveResizeTurnEditAndDeleteWithMouseAndKeys)
     // the tab highlight's slide may leave a strip behind for a while).
     const QRect window(0, 0, 1024, 718);
 
-    // The text tab: its console shows the orange "Add Text" button, and the
+    // The text tab: its console opens on the colour tab, drawn orange, and the
     // screen comes to rest (the tab highlight slides over).
     app.click(kTextTab.x(), kTextTab.y());
     const QImage textMode = app.expectScreens(300, [&](const QImage& s, const QImage& later) {
-        EXPECT_GT(e2e::countIn(s, around(kAddText, 12), isOrange), 100) << "the Add Text button";
+        EXPECT_GT(e2e::countIn(s, around(kColorTab, 12), isOrange), 15) << "the selected colour tab";
         EXPECT_EQ(inkIn(s, kPreview).count, 0) << "no caption yet";
         EXPECT_LT(meanDifference(s, later, window), 0.05) << "at rest";
     }).second;

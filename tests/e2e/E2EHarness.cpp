@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -226,6 +227,15 @@ void App::click(double x, double y)
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
                                     QString::number(qRound(x)), QString::number(qRound(y)),
                                     QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void App::wheel(double x, double y, int notches)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
+                                    QString::number(qRound(x)), QString::number(qRound(y)), QStringLiteral("click"),
+                                    QStringLiteral("--repeat"), QString::number(std::abs(notches)),
+                                    QStringLiteral("--delay"), QStringLiteral("30"),
+                                    notches >= 0 ? QStringLiteral("5") : QStringLiteral("4")});
 }
 
 void App::clickAndSettle(double x, double y, const QRect& watch)

@@ -127,6 +127,10 @@ public:
     // Press at the first point, move through the others in paced steps of at
     // most 10 points, release at the last. It does not wait.
     void dragAlong(const QList<QPointF>& path);
+    // `notches` turns of the mouse wheel over (x, y): positive towards the
+    // end of the content (down, or right where only that scrolls). It does
+    // not wait.
+    void wheel(double x, double y, int notches);
     // Types `text` into the window that has the keyboard focus, with real key
     // events; `keys` are xdotool key names ("ctrl+Return", "Escape").
     void type(const QString& text);

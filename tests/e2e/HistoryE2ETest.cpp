@@ -24,7 +24,10 @@ const QRect kBand(0, int(kSide * 0.78), kSide, int(kSide * 0.22) - 1);
 
 const QPointF kLightTab(668 + 44, 743);
 const QPointF kTextTab(668 + 89 * 2 + 44, 743);
-const QPointF kAddText(846, 58);
+// The text console's Keyboard tab (opens the text panel) and its colour tab,
+// selected when the console opens.
+const QPointF kKeyboardTab(668 + 44, 25);
+const QPointF kColorTab(668 + 89 + 44, 25);
 
 QRectF lightThumb(int n)
 {
@@ -69,10 +72,12 @@ TEST_F(HistoryE2ETest, CtrlZTakesBackTheDragThenTheLightAndCtrlShiftZBringsTheLi
     ASSERT_EQ(app.waitForScreenshot([](const QImage& s) { return s.size() == QSize(1024, 768); }).size(),
               QSize(1024, 768));
 
-    // A caption: the text tab, Add Text, a word, Ctrl+Enter.
+    // A caption: the text tab, the Keyboard tab, a word, Ctrl+Enter.
     app.click(kTextTab.x(), kTextTab.y());
-    app.expectScreen([](const QImage& s) { EXPECT_GT(e2e::countIn(s, QRect(834, 46, 24, 24), isOrange), 100); });
-    app.click(kAddText.x(), kAddText.y());
+    app.expectScreen([](const QImage& s) {
+        EXPECT_GT(e2e::countIn(s, QRectF(kColorTab - QPointF(12, 12), QSizeF(24, 24)).toAlignedRect(), isOrange), 15);
+    });
+    app.click(kKeyboardTab.x(), kKeyboardTab.y());
     app.expectScreen([](const QImage& s) { EXPECT_TRUE(e2e::tabletPanelOpen(s)); });
     app.type(QStringLiteral("Sunshine"));
     app.key(QStringLiteral("ctrl+Return"));

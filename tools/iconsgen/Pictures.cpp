@@ -74,14 +74,14 @@ std::function<void(QPainter&)> banner(const char* title, QColor from, QColor to,
     };
 }
 
-// The help picture: a desktop window with the file sharing list, the app chosen,
-// and font files in its documents with the button that adds more.
+// The help picture: a file manager showing the fonts folder, Documents >
+// Sunvale, with font files in it and one more being dragged in.
 void fontHelp(QPainter& p)
 {
     const QColor frame(200, 200, 200);
     const QColor chrome(238, 238, 238);
     const QColor textGrey(110, 110, 110);
-    const QColor bar(214, 214, 214);
+    const QColor ink(60, 60, 60);
     const QRectF window(8, 8, 304, 228);
 
     p.setPen(Qt::NoPen);
@@ -91,81 +91,81 @@ void fontHelp(QPainter& p)
     p.setBrush(Qt::white);
     p.drawRoundedRect(window, 8, 8);
 
-    // Title bar with its three buttons.
+    // Title bar: the folder's name, and the path to it below.
     QPainterPath inside;
     inside.addRoundedRect(window.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
     p.save();
     p.setClipPath(inside);
-    p.fillRect(QRectF(window.left(), window.top(), window.width(), 30), chrome);
+    p.fillRect(QRectF(window.left(), window.top(), window.width(), 52), chrome);
     p.restore();
-    p.fillRect(QRectF(window.left(), window.top() + 30, window.width(), 1), frame);
+    p.fillRect(QRectF(window.left(), window.top() + 52, window.width(), 1), frame);
+    text(p, QStringLiteral("Sunvale"), QPointF(136, window.top() + 19), 12, true, QColor(70, 70, 70));
     p.setPen(Qt::NoPen);
-    const QColor lights[] = {QColor(255, 95, 86), QColor(255, 189, 46), QColor(39, 201, 63)};
-    for (int i = 0; i < 3; ++i) {
-        p.setBrush(lights[i]);
-        p.drawEllipse(QPointF(window.left() + 14 + 13 * i, window.top() + 15), 4, 4);
-    }
-    text(p, QStringLiteral("File Sharing"), QPointF(124, window.top() + 20), 12, true, QColor(70, 70, 70));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(18, window.top() + 27, 284, 19), 4, 4);
+    text(p, QStringLiteral("Home  \u203A  Documents  \u203A  Sunvale"), QPointF(26, window.top() + 41), 10, false, ink);
 
-    // The app list on the left.
-    const qreal listTop = window.top() + 40;
-    text(p, QStringLiteral("Apps"), QPointF(18, listTop + 9), 10, true, textGrey);
-    p.fillRect(QRectF(134, window.top() + 31, 1, window.height() - 31), frame);
-    const QColor tiles[] = {QColor(33, 150, 243), kAccent, QColor(26, 173, 25), QColor(156, 39, 176)};
+    // The places on the left, Documents chosen.
+    const qreal listTop = window.top() + 62;
+    text(p, QStringLiteral("Places"), QPointF(18, listTop + 9), 10, true, textGrey);
+    p.fillRect(QRectF(110, window.top() + 53, 1, window.height() - 53), frame);
+    const char* places[] = {"Home", "Documents", "Pictures", "Downloads"};
     for (int i = 0; i < 4; ++i) {
-        const qreal y = listTop + 18 + 34 * i;
+        const qreal y = listTop + 16 + 26 * i;
         const bool chosen = i == 1;
         if (chosen) {
             p.setBrush(QColor(255, 232, 218));
-            p.drawRoundedRect(QRectF(12, y - 3, 118, 30), 5, 5);
+            p.drawRoundedRect(QRectF(12, y - 2, 94, 22), 5, 5);
         }
-        p.setBrush(tiles[i]);
-        p.drawRoundedRect(QRectF(18, y, 24, 24), 6, 6);
-        if (chosen) {
-            glyphAt(p, QRectF(22, y + 4, 16, 16), 1.6, Qt::white, glyph::sun);
-            text(p, QStringLiteral("Sunvale"), QPointF(50, y + 16), 11, true, QColor(60, 60, 60));
-        } else {
-            p.setBrush(bar);
-            p.drawRoundedRect(QRectF(50, y + 8, 56 - 10 * (i % 2), 7), 3.5, 3.5);
-        }
+        // A folder.
+        p.setBrush(chosen ? kAccent : QColor(150, 160, 175));
+        p.drawRoundedRect(QRectF(18, y + 4, 16, 12), 2, 2);
+        p.drawRoundedRect(QRectF(18, y + 2, 7, 4), 1.5, 1.5);
+        text(p, QString::fromLatin1(places[i]), QPointF(40, y + 14), 10, chosen, ink);
     }
 
-    // The chosen app's documents on the right.
-    const qreal docLeft = 146;
-    text(p, QStringLiteral("Sunvale Documents"), QPointF(docLeft, listTop + 9), 10, true, textGrey);
+    // The fonts in the folder, on the right.
+    const qreal docLeft = 122;
     const char* files[] = {"MyFont.ttf", "Handwriting.otf", "Poster.ttf"};
-    for (int i = 0; i < 3; ++i) {
-        const qreal y = listTop + 20 + 28 * i;
-        // A sheet with a folded corner.
-        QPainterPath sheet;
-        sheet.moveTo(docLeft, y);
-        sheet.lineTo(docLeft + 11, y);
-        sheet.lineTo(docLeft + 16, y + 5);
-        sheet.lineTo(docLeft + 16, y + 20);
-        sheet.lineTo(docLeft, y + 20);
-        sheet.closeSubpath();
-        p.setPen(QPen(QColor(150, 150, 150), 1));
+    const auto sheet = [&](QPointF at, bool lifted) {
+        QPainterPath page;
+        page.moveTo(at);
+        page.lineTo(at + QPointF(11, 0));
+        page.lineTo(at + QPointF(16, 5));
+        page.lineTo(at + QPointF(16, 20));
+        page.lineTo(at + QPointF(0, 20));
+        page.closeSubpath();
+        p.setPen(QPen(lifted ? kAccent : QColor(150, 150, 150), 1));
         p.setBrush(Qt::white);
-        p.drawPath(sheet);
+        p.drawPath(page);
         p.setPen(Qt::NoPen);
-        text(p, QStringLiteral("A"), QPointF(docLeft + 3.5, y + 16), 10, true, kAccent);
-        text(p, QString::fromLatin1(files[i]), QPointF(docLeft + 24, y + 14), 11, false, QColor(60, 60, 60));
-        p.fillRect(QRectF(docLeft, y + 25, 154, 0.8), QColor(232, 232, 232));
+        text(p, QStringLiteral("A"), at + QPointF(3.5, 16), 10, true, kAccent);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = listTop + 4 + 28 * i;
+        sheet(QPointF(docLeft, y), false);
+        text(p, QString::fromLatin1(files[i]), QPointF(docLeft + 24, y + 14), 11, false, ink);
+        p.fillRect(QRectF(docLeft, y + 25, 178, 0.8), QColor(232, 232, 232));
     }
 
-    // The buttons under the documents; "Add..." is the one to press.
-    const QRectF add(246, 196, 56, 22);
-    const QRectF save(184, 196, 56, 22);
-    p.setPen(QPen(frame, 1));
-    p.setBrush(chrome);
-    p.drawRoundedRect(save, 5, 5);
+    // One more font being dropped in: a faint copy under the pointer, with
+    // the copy badge, on its way into the list.
+    const QRectF drop(docLeft, listTop + 88, 178, 28);
+    p.setPen(QPen(kAccent, 1, Qt::DashLine));
+    p.setBrush(QColor(255, 243, 236));
+    p.drawRoundedRect(drop, 5, 5);
     p.setPen(Qt::NoPen);
-    text(p, QStringLiteral("Save to..."), QPointF(save.left() + 5, save.top() + 15), 10, false, textGrey);
-    p.setBrush(kAccent);
-    p.drawRoundedRect(add, 5, 5);
-    text(p, QStringLiteral("Add..."), QPointF(add.left() + 10, add.top() + 15), 11, true, Qt::white);
+    text(p, QStringLiteral("Drop .ttf or .otf files here"), QPointF(drop.left() + 28, drop.top() + 18), 10, false,
+         kAccent);
+    sheet(QPointF(236, 196), true);
+    text(p, QStringLiteral("Stencil.otf"), QPointF(258, 210), 10, false, ink);
+    p.setBrush(QColor(39, 174, 96));
+    p.drawEllipse(QPointF(252, 196), 6, 6);
+    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(249, 196), QPointF(255, 196));
+    p.drawLine(QPointF(252, 193), QPointF(252, 199));
 
-    // A pointer on the button.
+    // The pointer carrying it.
     QPainterPath arrow;
     arrow.moveTo(0, 0);
     arrow.lineTo(0, 15);
@@ -176,7 +176,7 @@ void fontHelp(QPainter& p)
     arrow.lineTo(11.5, 10.5);
     arrow.closeSubpath();
     p.save();
-    p.translate(293, 211);
+    p.translate(247, 209);
     p.setPen(QPen(Qt::white, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(QColor(30, 30, 30));
     p.drawPath(arrow);

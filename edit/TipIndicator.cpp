@@ -1,4 +1,4 @@
-#include "app/TipIndicator.h"
+#include "edit/TipIndicator.h"
 
 #include "platform/kit/Animation.h"
 #include "platform/kit/RunLoop.h"
