@@ -165,9 +165,11 @@ TEST(FontBrowser, EachCatalogShowsItsOwnTableBuiltOnceWithATip)
                 built[index] = table;
             EXPECT_EQ(table, built[index]) << "built again";
             EXPECT_EQ(b.currentFontTableView(), table);
-            for (int other = 0; other < 4; ++other)
-                if (kit::TableView* t = tableFor(b, other))
+            for (int other = 0; other < 4; ++other) {
+                if (kit::TableView* t = tableFor(b, other)) {
                     EXPECT_EQ(t->alpha(), other == index ? 1.0 : 0.0) << other;
+                }
+            }
             // The controls stay above every table.
             for (kit::View* control : {static_cast<kit::View*>(b.fontTypeControl()), s.view(tags::kPreviewToggle),
                                        s.view(tags::kExpandToggle)})
