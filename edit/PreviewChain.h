@@ -89,6 +89,9 @@ public:
     // Takes the still out and hands the chain back to the camera. Without a
     // camera the preview is cleared, so no stale photo stays on screen.
     void showCamera();
+    // What a tap on the no-camera message does (the album button's action): the
+    // empty preview offers it right where the user looks.
+    void setNoCameraAction(std::function<void()> action);
     // Disconnects the camera from the chain and stops it (a photo takes over).
     void stopCamera();
     bool hasPhoto() const { return bool(m_photoPicture); }
@@ -126,4 +129,5 @@ private:
     std::shared_ptr<gpu::CropStage> m_cropFilter;
     std::shared_ptr<gpu::StillImageSource> m_photoPicture;
     QImage m_lastLight;
+    std::function<void()> m_noCameraAction;
 };

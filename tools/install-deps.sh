@@ -25,6 +25,8 @@ packages=(
   qt6-image-formats-plugins
   # end-to-end tests
   xvfb xauth xdotool x11-apps
+  # desktop integration checks (desktop-file-validate, appstreamcli, update-mime-database)
+  desktop-file-utils appstream shared-mime-info
   # fuzz harnesses: clang, its sanitizer and libFuzzer runtimes, llvm-symbolizer
   clang libclang-rt-14-dev llvm-14
 )
