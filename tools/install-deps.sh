@@ -24,7 +24,7 @@ packages=(
   fonts-gfs-didot
   qt6-image-formats-plugins
   # end-to-end tests
-  xvfb xauth xdotool x11-apps
+  xvfb xauth xdotool x11-apps x11-utils
   # desktop integration checks (desktop-file-validate, appstreamcli, update-mime-database)
   desktop-file-utils appstream shared-mime-info
   # fuzz harnesses: clang, its sanitizer and libFuzzer runtimes, llvm-symbolizer

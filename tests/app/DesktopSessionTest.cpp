@@ -85,7 +85,12 @@ TEST(DesktopSession, TheWindowIconHasEveryRenderedSize)
     const QList<QSize> sizes = icon.availableSizes();
     for (int side : {16, 22, 24, 32, 48, 64, 128, 256, 512})
         EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
-    // Drawn, not blank: the middle of the 48 px picture is opaque.
-    const QImage picture = icon.pixmap(QSize(48, 48)).toImage();
-    EXPECT_EQ(qAlpha(picture.pixel(24, 24)), 255);
+    // Drawn, not blank: the middle is opaque; and the tile's corners are
+    // round (the SVG renderer supports no clipping, so the shapes must keep
+    // inside the tile themselves).
+    const QImage picture = icon.pixmap(QSize(512, 512)).toImage();
+    ASSERT_EQ(picture.size(), QSize(512, 512));
+    EXPECT_EQ(qAlpha(picture.pixel(256, 256)), 255);
+    for (QPoint corner : {QPoint(40, 40), QPoint(471, 40), QPoint(40, 471), QPoint(471, 471)})
+        EXPECT_EQ(qAlpha(picture.pixel(corner)), 0) << corner.x() << "," << corner.y();
 }

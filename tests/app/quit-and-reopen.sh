@@ -1,6 +1,6 @@
 #!/bin/sh
 # The real sunvale on an X server: a window resized by the window manager is
-# closed with Ctrl+Q, the process ends with status 0 and its settings hold
+# closed with Ctrl+Q (its class and icon checked first), the process ends with status 0 and its settings hold
 # the size; the next start opens at that size and ends cleanly on SIGTERM; a
 # stored size larger than the screen opens clamped to it.
 #   quit-and-reopen.sh SUNVALE      (run under tests/e2e/run-under-xvfb.sh)
@@ -36,6 +36,16 @@ size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: *//p'; }
 
 start
 [ "$(size)" = "320x480" ] || fail "first start at $(size), not the screen's 320x480"
+# The window names its desktop entry as its class and carries the icon.
+if command -v xprop >/dev/null 2>&1; then
+  xprop -id "$window" WM_CLASS | grep -q '"org.sunvale.Sunvale"' || fail "window class: $(xprop -id "$window" WM_CLASS)"
+  # (Qt hands the window manager the sizes up to 128 px.)
+  icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+  case "$icons" in
+    *"Icon (16 x 16)"*"Icon (128 x 128)"*) ;;
+    *) fail "window icons: $icons" ;;
+  esac
+fi
 xdotool windowsize "$window" 700 500
 sleep 0.5
 xdotool windowfocus --sync "$window" key ctrl+q
