@@ -14,6 +14,7 @@
 // SUNVALE_REPORT_FIRST_FRAME=1 prints a line when the first preview frame has
 // arrived; SUNVALE_REPORT_FIRST_FRAME=exit prints it and quits.
 #include "app/AppDelegate.h"
+#include "app/DesktopSession.h"
 #include "app/Limits.h"
 #include "app/ViewController.h"
 #include "edit/ImageFilter.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sunvale"));
     QApplication::setApplicationVersion(QStringLiteral(SUNVALE_VERSION));
+    desktop::applyIdentity();
     // The stand-ins for the recommended fonts, before any font is looked up.
     FontManager::loadFontConfiguration();
 
@@ -86,7 +88,8 @@ int main(int argc, char** argv)
             if (cameraChoice.isEmpty() || !parsed)
                 return usageError(parsed.error.isEmpty() ? QStringLiteral("--camera needs a value") : parsed.error);
         } else if (!arg.startsWith(QLatin1Char('-')) && photo.isEmpty()) {
-            photo = arg;
+            // A URL that names no file (a sharing service's return) opens nothing.
+            photo = desktop::fileArgument(arg);
         } else {
             return usageError(QStringLiteral("unknown argument \"%1\"").arg(arg));
         }
@@ -100,6 +103,7 @@ int main(int argc, char** argv)
     if (single.start(toOpen) == instance::SingleInstance::Role::Secondary)
         return 0;
 
+    desktop::chooseImageScale(application.options());
     ImageFilter::setDisplayScale(kit::Device::scale());
     applyConfiguredLimits();
 
@@ -111,6 +115,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sunvale: %s Starting without a camera.\n", qPrintable(creation.error));
     std::shared_ptr<gpu::CameraSource> source = std::move(creation.source);
     PreviewChain::setCameraFactory([source]() mutable { return std::exchange(source, nullptr); });
+
+    desktop::setUpWindow(application.window());
+    desktop::installQuitPaths(application.window());
 
     AppDelegate delegate;
     if (!delegate.didFinishLaunching())
@@ -142,5 +149,7 @@ int main(int argc, char** argv)
         }
     }
 
-    return QApplication::exec();
+    // The camera stops first, so no frame is in flight while the screen goes.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [mainScreen] { mainScreen->preview().stopCamera(); });
+    return desktop::exitPromptly(QApplication::exec());
 }

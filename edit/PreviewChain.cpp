@@ -18,7 +18,7 @@ PreviewChain::CameraFactory& cameraFactory()
 // What the preview says while it has neither a camera nor a photo to show.
 QString noCameraText()
 {
-    return kit::localized("No camera. Choose a photo with the album button.");
+    return kit::localized("No camera found. Pick a photo to start.");
 }
 
 } // namespace
@@ -81,6 +81,7 @@ void PreviewChain::buildPreviewChain(kit::View* screen, InterfaceOrientation ori
     m_orientation = orientation;
     const int uiType = m_uiType;
     m_captureView = new PreviewView(previewFrame(uiType));
+    m_captureView->setPlaceholderAction(m_noCameraAction);
     screen->addSubview(m_captureView);
     // The preview's single tap selects and deselects captions; its handler comes
     // with the captions.
@@ -192,6 +193,13 @@ void PreviewChain::showCamera()
     } else if (m_captureView) {
         m_captureView->setShowsFrames(false, noCameraText());
     }
+}
+
+void PreviewChain::setNoCameraAction(std::function<void()> action)
+{
+    m_noCameraAction = std::move(action);
+    if (m_captureView)
+        m_captureView->setPlaceholderAction(m_noCameraAction);
 }
 
 void PreviewChain::stopCamera()

@@ -91,6 +91,9 @@ public:
     // Takes the still out and hands the chain back to the camera. Without a
     // camera the preview is cleared, so no stale photo stays on screen.
     void showCamera();
+    // What a tap on the no-camera message does (the album button's action): the
+    // empty preview offers it right where the user looks.
+    void setNoCameraAction(std::function<void()> action);
     // Disconnects the camera from the chain and stops it (a photo takes over).
     void stopCamera();
     bool hasPhoto() const { return bool(m_photoPicture); }
@@ -140,4 +143,5 @@ private:
     QImage m_lastLight;
     bool m_showsOriginal = false;
     std::function<void()> m_photoShown;
+    std::function<void()> m_noCameraAction;
 };

@@ -1,7 +1,10 @@
 #include "edit/PreviewView.h"
 
 #include "edit/ScreenStyle.h"
+#include "platform/kit/GestureRecognizer.h"
+#include "platform/kit/controls/Button.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
@@ -59,7 +62,101 @@ void PreviewView::setShowsFrames(bool shows, const QString& placeholder)
     m_placeholder = shows ? QString() : placeholder;
     if (!shows)
         m_frame = QImage();
+    updatePlaceholderButton();
     setNeedsDisplay();
+}
+
+namespace {
+
+// The placeholder's text keeps this far from the view's edges, and its button
+// this far around the text.
+constexpr qreal kPlaceholderMargin = 24;
+constexpr qreal kButtonPaddingX = 14;
+constexpr qreal kButtonPaddingY = 10;
+constexpr qreal kPlaceholderFontSize = 15;
+
+// The placeholder's button takes a single tap itself: the preview's own tap
+// recogniser (captions) would otherwise win it and cancel the button's touch.
+class PlaceholderButton : public kit::Button
+{
+public:
+    bool shouldLetGestureBegin(kit::GestureRecognizer* recognizer) const override
+    {
+        const auto* tap = qobject_cast<const kit::TapGestureRecognizer*>(recognizer);
+        return !(tap && tap->numberOfTapsRequired() == 1);
+    }
+};
+
+// The placeholder as drawn: on one line when it fits, else with a break after
+// each sentence rather than wherever the width runs out.
+QString placeholderLines(const QString& text, const QFontMetricsF& metrics, qreal width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QString lines = text;
+    lines.replace(QLatin1String(". "), QLatin1String(".\n"));
+    return lines;
+}
+
+// The area the placeholder's text is wrapped in.
+QRectF placeholderArea(const QRectF& bounds, bool asButton)
+{
+    const qreal inset = kPlaceholderMargin + (asButton ? kButtonPaddingX : 0);
+    return bounds.adjusted(inset, inset, -inset, -inset);
+}
+
+} // namespace
+
+QRectF PreviewView::placeholderTextRect() const
+{
+    if (m_placeholder.isEmpty())
+        return {};
+    const QRectF area = placeholderArea(bounds(), bool(m_placeholderAction));
+    if (area.isEmpty())
+        return {};
+    const QFontMetricsF metrics(ui::helvetica(kPlaceholderFontSize));
+    return metrics.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap,
+                                placeholderLines(m_placeholder, metrics, area.width()));
+}
+
+void PreviewView::setPlaceholderAction(std::function<void()> action)
+{
+    m_placeholderAction = std::move(action);
+    updatePlaceholderButton();
+    setNeedsDisplay();
+}
+
+kit::Button* PreviewView::placeholderButton() const
+{
+    return m_placeholderButton && !m_placeholderButton->isHidden() ? m_placeholderButton : nullptr;
+}
+
+void PreviewView::updatePlaceholderButton()
+{
+    const bool shown = !m_showsFrames && !m_placeholder.isEmpty() && m_placeholderAction;
+    if (!shown) {
+        if (m_placeholderButton)
+            m_placeholderButton->setHidden(true);
+        return;
+    }
+    if (!m_placeholderButton) {
+        // The text is drawn by the view (it wraps); the button is its outline
+        // and takes the taps.
+        m_placeholderButton = new PlaceholderButton();
+        m_placeholderButton->setBackgroundColor(Qt::transparent);
+        m_placeholderButton->setBorderColor(QColor(190, 190, 190));
+        m_placeholderButton->setBorderWidth(1);
+        m_placeholderButton->setCornerRadius(8);
+        m_placeholderButton->setShowsTouchWhenHighlighted(true);
+        m_placeholderButton->addTarget(kit::TouchUpInside, [this](kit::Control*) {
+            if (m_placeholderAction)
+                m_placeholderAction();
+        });
+        addSubview(m_placeholderButton);
+    }
+    m_placeholderButton->setFrame(
+        placeholderTextRect().adjusted(-kButtonPaddingX, -kButtonPaddingY, kButtonPaddingX, kButtonPaddingY));
+    m_placeholderButton->setHidden(false);
 }
 
 bool PreviewView::repaintNow()
@@ -124,9 +221,12 @@ void PreviewView::draw(QPainter* painter, const QRectF& bounds)
     if (target.isEmpty()) {
         painter->fillRect(bounds, Qt::black);
         if (!m_placeholder.isEmpty()) {
-            painter->setFont(ui::helvetica(15));
+            const QFont font = ui::helvetica(kPlaceholderFontSize);
+            const QRectF area = placeholderArea(bounds, bool(m_placeholderAction));
+            painter->setFont(font);
             painter->setPen(QColor(190, 190, 190));
-            painter->drawText(bounds.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, m_placeholder);
+            painter->drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
+                              placeholderLines(m_placeholder, QFontMetricsF(font), area.width()));
         }
         return;
     }

@@ -15,6 +15,10 @@
 #include <functional>
 #include <memory>
 
+namespace kit {
+class Button;
+} // namespace kit
+
 class PreviewView : public kit::View
 {
     Q_OBJECT
@@ -55,8 +59,16 @@ public:
     void setShowsFrames(bool shows, const QString& placeholder = QString());
     bool showsFrames() const { return m_showsFrames; }
     QString placeholder() const { return m_placeholder; }
+    // What a tap on the placeholder does (none: it is plain text). With an
+    // action the placeholder is drawn as a button, outlined, and answers taps.
+    void setPlaceholderAction(std::function<void()> action);
+    // The placeholder's button while it shows, else null.
+    kit::Button* placeholderButton() const;
+    // Where the placeholder's text is drawn, in points (empty without text).
+    QRectF placeholderTextRect() const;
 
 private:
+    void updatePlaceholderButton();
     // Repaints the view's part of the window now; false when it is not shown.
     bool repaintNow();
 
@@ -67,6 +79,8 @@ private:
     int m_framesPainted = 0;
     bool m_showsFrames = true;
     QString m_placeholder;
+    std::function<void()> m_placeholderAction;
+    kit::Button* m_placeholderButton = nullptr;
     std::function<void(const QImage&)> m_observer;
     std::function<void()> m_paintObserver;
 };

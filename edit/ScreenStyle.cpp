@@ -25,6 +25,11 @@ QColor tabHighlight()
     return QColor::fromRgbF(0.16863f, 0.80784f, 0.937255f);
 }
 
+QColor letterboxGrey()
+{
+    return grey(0.892157);
+}
+
 QColor grey(qreal level)
 {
     return QColor::fromRgbF(float(level), float(level), float(level), 1.0f);

@@ -42,6 +42,9 @@ QColor accentOrange();
 QColor titleGrey();
 // The tablet's highlight under the selected mode tab.
 QColor tabHighlight();
+// What fills a desktop window beside the screen when their shapes differ: the
+// light grey of the mode bar, so the bars read as the app's own chrome.
+QColor letterboxGrey();
 // An opaque grey of the given level (0 black, 1 white).
 QColor grey(qreal level);
 

@@ -193,6 +193,12 @@ void CaptureFlow::setCaptureBar(kit::View* captureBar, kit::Button* album, kit::
     m_captureBar = captureBar;
     m_album = album;
     m_btnTake = take;
+    // Without a camera the preview's message picks a photo as the album does.
+    QPointer<CaptureFlow> self(this);
+    m_chain.setNoCameraAction([self] {
+        if (self && self->m_album)
+            self->btnAlbumClicked(self->m_album);
+    });
 }
 
 bool CaptureFlow::isEditMode() const

@@ -66,6 +66,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const QStringList& arguments, qr
             if (missing || !ok || (scale != 1 && scale != 2))
                 return error(QStringLiteral("--scale must be 1 or 2"));
             options.device.scale = scale;
+            options.scaleGiven = true;
         } else if (takeOption(arguments, i, QStringLiteral("--system-version"), &value, &missing)) {
             bool ok = false;
             const double version = value.toDouble(&ok);

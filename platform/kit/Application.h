@@ -21,6 +21,7 @@ class View;
 struct LaunchOptions
 {
     DeviceProfile device;
+    bool scaleGiven = false; // --scale was on the command line
     QStringList remaining; // arguments not consumed (the program name first)
 };
 

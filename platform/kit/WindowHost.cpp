@@ -10,6 +10,7 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -38,6 +39,8 @@ WindowHost::WindowHost(const QSizeF& size, qreal scale, QWidget* parent)
     m_scene->addItem(m_root);
     m_dispatcher = std::make_unique<EventDispatcher>(m_root);
 
+    // The view's scene rectangle (set with the scale) starts at the window's
+    // top-left corner, so that is where the view shows it.
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -62,6 +65,8 @@ WindowHost::WindowHost(const QSizeF& size, qreal scale, QWidget* parent)
         ungrabGesture(g);
     }
     setMouseTracking(false);
+    setMinimumSize(minimumWindowSize());
+    resize(naturalSize());
     updateViewTransform();
 }
 
@@ -76,16 +81,76 @@ void WindowHost::setScale(qreal scale)
     if (scale <= 0 || scale == m_scale)
         return;
     m_scale = scale;
+    setMinimumSize(minimumWindowSize());
+    resize(naturalSize());
     updateViewTransform();
 }
 
-void WindowHost::updateViewTransform()
+QSize WindowHost::naturalSize() const
 {
     // One point is m_scale physical pixels; the widget works in logical pixels.
     const qreal screenRatio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     const qreal factor = m_scale / screenRatio;
+    return QSize(int(std::ceil(m_size.width() * factor - 1e-9)), int(std::ceil(m_size.height() * factor - 1e-9)));
+}
+
+QSize WindowHost::minimumWindowSize() const
+{
+    const QSize natural = naturalSize();
+    return QSize(std::max(1, natural.width() / 4), std::max(1, natural.height() / 4));
+}
+
+qreal WindowHost::effectiveScale() const
+{
+    const qreal screenRatio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    return transform().m11() * screenRatio;
+}
+
+QRectF WindowHost::screenRect() const
+{
+    return viewportTransform().mapRect(QRectF(QPointF(0, 0), m_size));
+}
+
+void WindowHost::setLetterboxColor(const QColor& color)
+{
+    if (color == m_windowBackground)
+        return;
+    m_windowBackground = color;
+    viewport()->update();
+}
+
+void WindowHost::updateViewTransform()
+{
+    if (m_size.isEmpty())
+        return;
+    // The widget's own size: with no frame and no scroll bars it is the
+    // viewport's, and unlike the viewport's it is already set on a window that
+    // has not been shown yet.
+    const QSize area = size();
+    if (area.isEmpty())
+        return;
+    // The largest factor that still shows all of the screen. At the natural
+    // size it is exactly the scale, so one point stays a whole number of
+    // pixels and pictures made at the scale are copied without resampling.
+    const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    const qreal natural = m_scale / ratio;
+    qreal factor = std::min(area.width() / m_size.width(), area.height() / m_size.height());
+    if (area == naturalSize() || std::abs(factor - natural) < 1e-6)
+        factor = natural;
+    // The bars share out what the screen leaves, on whole device pixels so the
+    // screen's own pixel grid stays where the views expect it. The view shows
+    // the window's whole area: the screen in the middle of a wider rectangle.
+    auto bar = [ratio](qreal spare) { return std::max<qreal>(0, std::floor(spare / 2 * ratio) / ratio); };
+    const qreal barX = bar(area.width() - m_size.width() * factor);
+    const qreal barY = bar(area.height() - m_size.height() * factor);
     QGraphicsView::setTransform(QTransform::fromScale(factor, factor));
-    setFixedSize(int(std::ceil(m_size.width() * factor - 1e-9)), int(std::ceil(m_size.height() * factor - 1e-9)));
+    setSceneRect(QRectF(-barX / factor, -barY / factor, area.width() / factor, area.height() / factor));
+}
+
+void WindowHost::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    updateViewTransform();
 }
 
 QImage WindowHost::renderWindow(qreal scale) const
@@ -134,9 +199,12 @@ void WindowHost::drawBackground(QPainter* painter, const QRectF& rect)
 
 bool WindowHost::event(QEvent* event)
 {
-    // On a screen with another pixel ratio, one point must stay m_scale pixels.
-    if (event->type() == QEvent::ScreenChangeInternal)
+    // On a screen with another pixel ratio the natural size is another number
+    // of logical pixels; the screen keeps fitting the window it has.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        setMinimumSize(minimumWindowSize());
         updateViewTransform();
+    }
     return QGraphicsView::event(event);
 }
 

@@ -300,6 +300,47 @@ TEST_F(CaptureFixture, WithoutACameraCaptureModeShowsNoStalePhotoAndLightsShowOn
     EXPECT_FALSE(sameImage(preview->currentFrame(), withFirstLight));
 }
 
+TEST_F(CaptureFixture, WithoutACameraThePreviewsMessageIsAButtonThatPicksAPhotoAsTheAlbumDoes)
+{
+    for (const char* device : {"phone", "phone-tall", "tablet"}) {
+        SCOPED_TRACE(device);
+        makeScreen(device, /*withCamera=*/false);
+        PreviewView* preview = controller->preview().captureView();
+        EXPECT_EQ(preview->placeholder(), QStringLiteral("No camera found. Pick a photo to start."));
+        kit::Button* button = preview->placeholderButton();
+        ASSERT_NE(button, nullptr);
+        // The whole message sits inside its button, and the button inside the preview.
+        EXPECT_TRUE(button->frame().contains(preview->placeholderTextRect()));
+        EXPECT_TRUE(preview->bounds().contains(button->frame()));
+
+        // A real tap on it, through the window, as on the album button.
+        const QPointF centre = button->convertRectToView(button->bounds(), nullptr).center();
+        window->dispatcher()->touchDown(centre);
+        clock.advance(0.05);
+        window->dispatcher()->touchUp(centre);
+        clock.advance(0.5);
+        kit::PhotoPicker* picker = nullptr;
+        if (kit::Device::isTablet()) {
+            ASSERT_NE(controller->capture().popover(), nullptr);
+            EXPECT_TRUE(album()->isSelected());
+            picker = dynamic_cast<kit::PhotoPicker*>(controller->capture().popover()->contentController());
+        } else {
+            picker = dynamic_cast<kit::PhotoPicker*>(controller->presentedController());
+        }
+        ASSERT_NE(picker, nullptr);
+
+        // Once a photo is in, the message and its button are gone.
+        controller->didPick(picker, solid(400, 400, Qt::darkGreen), QStringLiteral("green.png"));
+        clock.advance(0.011);
+        settle();
+        EXPECT_TRUE(preview->showsFrames());
+        EXPECT_EQ(preview->placeholderButton(), nullptr);
+        if (controller->capture().popover())
+            controller->capture().popoverControllerDidDismissPopover(nullptr);
+        tearDown(4);
+    }
+}
+
 TEST_F(CaptureFixture, AlbumOpensThePickerEvenWithoutAPicturesFolder)
 {
     // A fresh account: no Pictures folder. The picker opens, says there are no

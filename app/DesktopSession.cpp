@@ -1,0 +1,205 @@
+#include "app/DesktopSession.h"
+
+#include "edit/ScreenStyle.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/Device.h"
+#include "platform/kit/UserDefaults.h"
+#include "platform/kit/View.h"
+#include "resources/desktop/AppIcon.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QShortcut>
+#include <QSocketNotifier>
+#include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace desktop {
+
+namespace {
+
+const QString kSizeKey = QStringLiteral("window/size");
+const QString kMaximizedKey = QStringLiteral("window/maximized");
+
+// Above this many pixels per point the pictures are made at twice the scale; a
+// window a few pixels over its natural size (a window manager's rounding) stays
+// at one.
+constexpr qreal kDoubleScaleFrom = 1.1;
+
+// What the teardown after the event loop may take. Nothing that must last is
+// left to it (settings, the recent fonts and the photo cache are on disk by
+// then); a camera driver or media framework that takes longer to let go is cut
+// short.
+constexpr std::chrono::milliseconds kTeardownBudget{200};
+
+int g_signalPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe calls here; a full pipe already holds a request.
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[0], &byte, 1);
+}
+
+} // namespace
+
+void applyIdentity()
+{
+    const QString id = applicationId();
+    QGuiApplication::setDesktopFileName(id);
+    QApplication::setWindowIcon(applicationIcon());
+    // On X11 the window class is the application name when the first native
+    // window is made, and stays so for every later window. The name also
+    // chooses folders (settings, data), so it is the id only while a window
+    // that is never shown is made.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(id);
+        {
+            QWindow probe;
+            probe.create();
+        }
+        QCoreApplication::setApplicationName(name);
+    }
+}
+
+QSize storedWindowSize()
+{
+    const QVariant value = kit::UserDefaults::standard().objectForKey(kSizeKey);
+    return value.canConvert<QSize>() ? value.toSize() : QSize();
+}
+
+bool storedWindowMaximized()
+{
+    return kit::UserDefaults::standard().boolForKey(kMaximizedKey);
+}
+
+QSize restoredWindowSize(const QSize& stored, const QSize& natural, const QSize& minimum, const QRect& available)
+{
+    if (!stored.isValid() || stored.isEmpty())
+        return natural;
+    QSize size = stored.expandedTo(minimum);
+    if (available.isValid() && !available.isEmpty())
+        size = size.boundedTo(available.size());
+    return size;
+}
+
+qreal imageScaleFor(const QSize& windowSize, const QSizeF& points, qreal monitorRatio, qreal deviceScale)
+{
+    if (!windowSize.isValid() || windowSize.isEmpty() || points.isEmpty() || deviceScale >= 2)
+        return deviceScale;
+    const qreal ratio = monitorRatio > 0 ? monitorRatio : 1.0;
+    const qreal effective = std::min(windowSize.width() / points.width(), windowSize.height() / points.height()) * ratio;
+    return effective > kDoubleScaleFrom ? 2.0 : deviceScale;
+}
+
+void chooseImageScale(const kit::LaunchOptions& options)
+{
+    if (options.scaleGiven)
+        return;
+    QSize size = storedWindowSize();
+    if (storedWindowMaximized()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            size = screen->availableSize();
+    }
+    qreal ratio = 1.0;
+    QRect available;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        ratio = screen->devicePixelRatio();
+        available = screen->availableGeometry();
+    }
+    if (available.isValid())
+        size = size.boundedTo(available.size());
+    kit::DeviceProfile device = kit::Device::current();
+    const qreal scale = imageScaleFor(size, device.screenSize, ratio, device.scale);
+    if (scale != device.scale) {
+        device.scale = scale;
+        kit::Device::setCurrent(device);
+    }
+}
+
+void setUpWindow(kit::Window* window)
+{
+    if (!window)
+        return;
+    window->setLetterboxColor(ui::letterboxGrey());
+    QRect available;
+    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        available = screen->availableGeometry();
+    const QSize natural = window->naturalSize();
+    window->resize(restoredWindowSize(storedWindowSize(), natural, window->minimumWindowSize(), available));
+    if (storedWindowMaximized())
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [window] {
+        kit::UserDefaults& defaults = kit::UserDefaults::standard();
+        const bool maximized = window->isMaximized() || window->isFullScreen();
+        const QSize size = maximized ? window->normalGeometry().size() : window->size();
+        if (size.isValid() && !size.isEmpty())
+            defaults.setObject(size, kSizeKey);
+        defaults.setBool(maximized, kMaximizedKey);
+        defaults.synchronize();
+    });
+}
+
+void installQuitPaths(kit::Window* window)
+{
+    if (!window)
+        return;
+    auto* quit = new QShortcut(QKeySequence::Quit, window);
+    quit->setContext(Qt::ApplicationShortcut);
+    QObject::connect(quit, &QShortcut::activated, window, &QWidget::close);
+
+    if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char bytes[16];
+        while (::read(g_signalPipe[1], bytes, sizeof bytes) > 0) {
+        }
+        window->close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+int exitPromptly(int status)
+{
+    kit::UserDefaults::standard().synchronize();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::thread([status] {
+        std::this_thread::sleep_for(kTeardownBudget);
+        std::_Exit(status);
+    }).detach();
+    return status;
+}
+
+QString fileArgument(const QString& argument)
+{
+    // A desktop's %U passes file:///path; a sharing service's return URL is
+    // scheme://... and is no file, whatever a folder here may be called.
+    if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(argument);
+        return url.isLocalFile() ? url.toLocalFile() : QString();
+    }
+    static const QRegularExpression otherUrl(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return otherUrl.match(argument).hasMatch() ? QString() : argument;
+}
+
+} // namespace desktop

@@ -1,0 +1,63 @@
+#pragma once
+// What makes the emulated device a desktop application: its identity (window
+// class, desktop entry name, icon), a window the user can resize whose size is
+// kept for the next start, and quitting from the keyboard or on a signal
+// through the same path as closing the window.
+#include <QRect>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+class QApplication;
+
+namespace kit {
+class Window;
+struct LaunchOptions;
+} // namespace kit
+
+namespace desktop {
+
+// Names the application after its desktop entry (the window class on X11, the
+// application id on Wayland) and gives its windows the icon. Call once, right
+// after the QApplication is made and before any window exists.
+void applyIdentity();
+
+// The stored window size (logical pixels), or an invalid size when none is.
+QSize storedWindowSize();
+bool storedWindowMaximized();
+
+// The size a window opens at: the stored one, no smaller than `minimum` and no
+// larger than `available` (the screen's free area, when known); the natural
+// size when nothing usable is stored.
+QSize restoredWindowSize(const QSize& stored, const QSize& natural, const QSize& minimum, const QRect& available);
+
+// The scale pictures are made at: 2 when a window of `windowSize` shows a screen
+// of `points` at clearly more than one pixel per point (on a monitor of
+// `monitorRatio`), otherwise `deviceScale`.
+qreal imageScaleFor(const QSize& windowSize, const QSizeF& points, qreal monitorRatio, qreal deviceScale);
+
+// Before the window is made: unless --scale was given, picks the picture scale
+// the stored window size calls for and makes it the device's.
+void chooseImageScale(const kit::LaunchOptions& options);
+
+// Opens the window at its stored size (clamped to the screen), letterboxed in
+// the theme's grey, and stores its size, and whether it is maximized, when the
+// application quits.
+void setUpWindow(kit::Window* window);
+
+// Ctrl+Q, SIGTERM and SIGINT close the window, as its close button does, so
+// settings are written on the way out.
+void installQuitPaths(kit::Window* window);
+
+// After the event loop has ended with `status`: writes the settings and the
+// output, then gives the rest of the teardown (camera and worker threads, the
+// media framework) a bounded time before the process ends with `status`
+// regardless, so closing the window ends the process at once. Returns status.
+int exitPromptly(int status);
+
+// A command-line argument as a file to open: a plain path as it is, a file URL
+// (as a desktop passes with %U) as its local path, any other URL as empty (it
+// is not a file).
+QString fileArgument(const QString& argument);
+
+} // namespace desktop
