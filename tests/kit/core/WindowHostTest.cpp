@@ -96,10 +96,12 @@ TEST(WindowHost, AResizedWindowFitsTheScreenKeepingItsAspectBetweenBars)
         const qreal r = shot.devicePixelRatio();
         auto at = [&](qreal x, qreal y) { return shot.pixelColor(int(x * r), int(y * r)); };
         EXPECT_EQ(at(got.center().x(), got.bottom() - 3), QColor(Qt::red)) << c.name;
-        if (got.left() >= 2)
+        if (got.left() >= 2) {
             EXPECT_EQ(at(got.left() / 2, got.center().y()), kBars) << c.name << ": left bar";
-        if (c.window.height() - got.bottom() >= 2)
+        }
+        if (c.window.height() - got.bottom() >= 2) {
             EXPECT_EQ(at(got.center().x(), (got.bottom() + c.window.height()) / 2), kBars) << c.name << ": lower bar";
+        }
     }
 }
 
