@@ -254,7 +254,7 @@ void ViewController::buildConsoleIfNeeded(Console console)
         m_textConsoleView = interimTextConsole();
         break;
     case Console::Share:
-        m_shareConsoleView = comingSoonConsole("Saving and sharing are coming in the next version.");
+        m_shareConsoleView = comingSoonConsole(SUNVALE_TEXT("Saving and sharing are coming in the next version."));
         break;
     }
 }
