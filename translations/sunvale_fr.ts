@@ -5,11 +5,11 @@
     <name>Sunvale</name>
     <message>
         <source>&quot;%1&quot; is not a finite number.</source>
-        <translation>« %1 » n’est pas un nombre fini.</translation>
+        <translation>« %1 » n’est pas un nombre fini.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a number.</source>
-        <translation>« %1 » n’est pas un nombre.</translation>
+        <translation>« %1 » n’est pas un nombre.</translation>
     </message>
     <message>
         <source>%1 needs three numbers.</source>
@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>Canceled!</source>
-        <translation>Annulé !</translation>
+        <translation>Annulé !</translation>
     </message>
     <message>
         <source>Clarify</source>
@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>Drag a caption to move it; double-click it to edit its text.</source>
-        <translation>Faites glisser une légende pour la déplacer ; double-cliquez pour modifier son texte.</translation>
+        <translation>Faites glisser une légende pour la déplacer ; double-cliquez pour modifier son texte.</translation>
     </message>
     <message>
         <source>Dusk</source>
@@ -121,7 +121,7 @@
     </message>
     <message>
         <source>F1, ?</source>
-        <translation>F1, ?</translation>
+        <translation>F1, ?</translation>
     </message>
     <message>
         <source>Faded</source>
@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>Failed!</source>
-        <translation>Échec !</translation>
+        <translation>Échec !</translation>
     </message>
     <message>
         <source>Fashion</source>
@@ -197,7 +197,7 @@
     </message>
     <message>
         <source>Line %1: %2</source>
-        <translation>Ligne %1 : %2</translation>
+        <translation>Ligne %1 : %2</translation>
     </message>
     <message>
         <source>Loading...</source>
@@ -217,7 +217,7 @@
     </message>
     <message>
         <source>Move the selected caption by a point (with Shift: ten)</source>
-        <translation>Déplacer la légende sélectionnée d’un point (avec Shift : dix)</translation>
+        <translation>Déplacer la légende sélectionnée d’un point (avec Shift : dix)</translation>
     </message>
     <message>
         <source>No Photos</source>
@@ -269,7 +269,7 @@
     </message>
     <message>
         <source>Press the control in the ring; arrow keys move a slider</source>
-        <translation>Activer la commande encadrée ; les flèches déplacent un curseur</translation>
+        <translation>Activer la commande encadrée ; les flèches déplacent un curseur</translation>
     </message>
     <message>
         <source>Processing...</source>
@@ -297,7 +297,7 @@
     </message>
     <message>
         <source>Remove the filter “%1”?</source>
-        <translation>Supprimer le filtre « %1 » ?</translation>
+        <translation>Supprimer le filtre « %1 » ?</translation>
     </message>
     <message>
         <source>Remove the selected caption</source>
@@ -321,7 +321,7 @@
     </message>
     <message>
         <source>Shared!</source>
-        <translation>Partagé !</translation>
+        <translation>Partagé !</translation>
     </message>
     <message>
         <source>Show or hide this list</source>
@@ -353,11 +353,11 @@
     </message>
     <message>
         <source>The file has no LUT_3D_SIZE line; it is not a 3D colour table.</source>
-        <translation>Le fichier n’a pas de ligne LUT_3D_SIZE ; ce n’est pas une table de couleurs 3D.</translation>
+        <translation>Le fichier n’a pas de ligne LUT_3D_SIZE ; ce n’est pas une table de couleurs 3D.</translation>
     </message>
     <message>
         <source>The file is %1 MB; a colour table file may be at most %2 MB.</source>
-        <translation>Le fichier fait %1 Mo ; une table de couleurs peut faire au plus %2 Mo.</translation>
+        <translation>Le fichier fait %1 Mo ; une table de couleurs peut faire au plus %2 Mo.</translation>
     </message>
     <message>
         <source>The file is empty.</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>The picture cannot be decoded: %1</source>
-        <translation>L’image ne peut pas être décodée : %1</translation>
+        <translation>L’image ne peut pas être décodée : %1</translation>
     </message>
     <message>
         <source>The picture could not be composed.</source>
@@ -421,7 +421,7 @@
     </message>
     <message>
         <source>The picture is %1 × %2 pixels; a Hald table is a square of 8, 27, 64, 125, 216, 343 or 512 pixels a side.</source>
-        <translation>L’image fait %1 × %2 pixels ; une table Hald est un carré de 8, 27, 64, 125, 216, 343 ou 512 pixels de côté.</translation>
+        <translation>L’image fait %1 × %2 pixels ; une table Hald est un carré de 8, 27, 64, 125, 216, 343 ou 512 pixels de côté.</translation>
     </message>
     <message>
         <source>The picture is damaged or incomplete.</source>
@@ -433,7 +433,7 @@
     </message>
     <message>
         <source>The picture is too large: %1 megapixels, the limit is %2.</source>
-        <translation>L’image est trop grande : %1 mégapixels, la limite est %2.</translation>
+        <translation>L’image est trop grande : %1 mégapixels, la limite est %2.</translation>
     </message>
     <message>
         <source>The recipe could not be written to %1.</source>
@@ -441,11 +441,11 @@
     </message>
     <message>
         <source>The table has %1 entries; LUT_3D_SIZE %2 needs %3.</source>
-        <translation>La table a %1 entrées ; LUT_3D_SIZE %2 en demande %3.</translation>
+        <translation>La table a %1 entrées ; LUT_3D_SIZE %2 en demande %3.</translation>
     </message>
     <message>
         <source>There are already %1 filters of your own; remove one to add another.</source>
-        <translation>Vous avez déjà %1 filtres personnels ; supprimez-en un pour en ajouter un autre.</translation>
+        <translation>Vous avez déjà %1 filtres personnels ; supprimez-en un pour en ajouter un autre.</translation>
     </message>
     <message>
         <source>There is a new version</source>
@@ -481,11 +481,11 @@
     </message>
     <message>
         <source>We really appreciate you taking the time to rate or write a review for Sunvale. Thank you!</source>
-        <translation>Merci de prendre le temps de noter Sunvale ou de rédiger un avis. Nous l’apprécions vraiment !</translation>
+        <translation>Merci de prendre le temps de noter Sunvale ou de rédiger un avis. Nous l’apprécions vraiment !</translation>
     </message>
     <message>
         <source>Would you like to update to the latest version?</source>
-        <translation>Voulez-vous passer à la dernière version ?</translation>
+        <translation>Voulez-vous passer à la dernière version ?</translation>
     </message>
     <message>
         <source>\ held, or middle button held on the picture</source>
@@ -513,7 +513,7 @@
     </message>
     <message>
         <source>this is a 1D table (LUT_1D_SIZE); only 3D tables can be used as a filter.</source>
-        <translation>c’est une table 1D (LUT_1D_SIZE) ; seules les tables 3D peuvent servir de filtre.</translation>
+        <translation>c’est une table 1D (LUT_1D_SIZE) ; seules les tables 3D peuvent servir de filtre.</translation>
     </message>
 </context>
 </TS>
