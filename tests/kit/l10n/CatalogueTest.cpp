@@ -5,7 +5,11 @@
 #include "tools/l10n/TextScan.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,26 @@ TEST(Catalogues, TranslationsKeepThePlaceholders)
     }
 }
 
+// The launcher shows the entry's Name and Comment in the desktop's language.
+TEST(Catalogues, TheDesktopEntryHasEveryLanguage)
+{
+    QFile file(kRoot + QStringLiteral("/app/sunvale.desktop.in"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::map<QString, QString> keys;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            keys[QString::fromUtf8(line.left(equals))] = QString::fromUtf8(line.mid(equals + 1));
+    }
+    for (const QString& language : l10n::languages()) {
+        const QString name = keys[QStringLiteral("Name[%1]").arg(language)];
+        const QString comment = keys[QStringLiteral("Comment[%1]").arg(language)];
+        EXPECT_FALSE(name.isEmpty()) << "Name[" << language.toStdString() << "] is missing";
+        EXPECT_FALSE(comment.isEmpty()) << "Comment[" << language.toStdString() << "] is missing";
+        EXPECT_NE(comment, keys[QStringLiteral("Comment")]) << "Comment[" << language.toStdString() << "] is English";
+    }
+}
+
 class LoadedTranslations : public ::testing::Test {
 protected:
     void TearDown() override { kit::loadTranslations(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -102,6 +126,43 @@ TEST_F(LoadedTranslations, EveryLanguageIsEmbeddedAndChosenFromTheLocale)
     // A language without a catalogue takes the earlier one away: English again.
     EXPECT_FALSE(kit::loadTranslations(QLocale(QLocale::Zulu, QLocale::SouthAfrica)));
     EXPECT_EQ(kit::localized("Cancel"), QStringLiteral("Cancel"));
+}
+
+// The applications load the translation of the system's locale: LC_ALL over LANG,
+// and LANGUAGE's list of languages over both.
+TEST(SystemLocale, ChoosesTheCatalogueFromTheEnvironment)
+{
+    const struct {
+        const char* lcAll;
+        const char* lang;
+        const char* language;
+        const char* cancel;
+    } cases[] = {
+        {"", "de_DE.UTF-8", "", "Abbrechen"},
+        {"", "zh_CN.UTF-8", "", "取消"},
+        {"fr_FR.UTF-8", "de_DE.UTF-8", "", "Annuler"},
+        {"", "de_DE.UTF-8", "ja:de", "キャンセル"},
+        {"", "C", "", "Cancel"},
+        {"", "pt_BR.UTF-8", "", "Cancel"},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        const auto set = [&](const char* name, const char* value) {
+            if (*value)
+                env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+        };
+        set("LC_ALL", c.lcAll);
+        set("LANG", c.lang);
+        set("LANGUAGE", c.language);
+        QProcess probe;
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(SUNVALE_LOCALE_PROBE), {});
+        ASSERT_TRUE(probe.waitForFinished(30000)) << probe.errorString().toStdString();
+        EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QString::fromUtf8(c.cancel))
+            << "LC_ALL=" << c.lcAll << " LANG=" << c.lang << " LANGUAGE=" << c.language;
+    }
 }
 
 TEST(CatalogueFile, UnfinishedVanishedAndOtherContextsDoNotCount)
