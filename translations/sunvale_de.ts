@@ -64,6 +64,10 @@
         <translation>Schließen</translation>
     </message>
     <message>
+        <source>Collages in a few taps</source>
+        <translation>Collagen mit wenigen Tipps</translation>
+    </message>
+    <message>
         <source>Colour tables</source>
         <translation>Farbtabellen</translation>
     </message>
@@ -142,6 +146,10 @@
     <message>
         <source>Filters</source>
         <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Frames and borders for your photos</source>
+        <translation>Rahmen und Ränder für Ihre Fotos</translation>
     </message>
     <message>
         <source>Fresh</source>
@@ -336,6 +344,10 @@
         <translation>Space, Return</translation>
     </message>
     <message>
+        <source>Stickers and funny faces</source>
+        <translation>Sticker und lustige Gesichter</translation>
+    </message>
+    <message>
         <source>Sweet</source>
         <translation>Zart</translation>
     </message>
@@ -462,6 +474,10 @@
     <message>
         <source>This recipe can&apos;t be opened.</source>
         <translation>Dieses Rezept kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Turn photos into paintings</source>
+        <translation>Fotos in Gemälde verwandeln</translation>
     </message>
     <message>
         <source>Undo</source>

@@ -64,6 +64,10 @@
         <translation>Cerrar</translation>
     </message>
     <message>
+        <source>Collages in a few taps</source>
+        <translation>Collages en pocos toques</translation>
+    </message>
+    <message>
         <source>Colour tables</source>
         <translation>Tablas de color</translation>
     </message>
@@ -142,6 +146,10 @@
     <message>
         <source>Filters</source>
         <translation>Filtros</translation>
+    </message>
+    <message>
+        <source>Frames and borders for your photos</source>
+        <translation>Marcos y bordes para tus fotos</translation>
     </message>
     <message>
         <source>Fresh</source>
@@ -336,6 +344,10 @@
         <translation>Space, Return</translation>
     </message>
     <message>
+        <source>Stickers and funny faces</source>
+        <translation>Pegatinas y caras divertidas</translation>
+    </message>
+    <message>
         <source>Sweet</source>
         <translation>Dulce</translation>
     </message>
@@ -462,6 +474,10 @@
     <message>
         <source>This recipe can&apos;t be opened.</source>
         <translation>No se puede abrir esta receta.</translation>
+    </message>
+    <message>
+        <source>Turn photos into paintings</source>
+        <translation>Convierte tus fotos en cuadros</translation>
     </message>
     <message>
         <source>Undo</source>

@@ -64,6 +64,10 @@
         <translation>Fermer</translation>
     </message>
     <message>
+        <source>Collages in a few taps</source>
+        <translation>Des collages en quelques touches</translation>
+    </message>
+    <message>
         <source>Colour tables</source>
         <translation>Tables de couleurs</translation>
     </message>
@@ -142,6 +146,10 @@
     <message>
         <source>Filters</source>
         <translation>Filtres</translation>
+    </message>
+    <message>
+        <source>Frames and borders for your photos</source>
+        <translation>Cadres et bordures pour vos photos</translation>
     </message>
     <message>
         <source>Fresh</source>
@@ -336,6 +344,10 @@
         <translation>Space, Return</translation>
     </message>
     <message>
+        <source>Stickers and funny faces</source>
+        <translation>Autocollants et grimaces</translation>
+    </message>
+    <message>
         <source>Sweet</source>
         <translation>Tendre</translation>
     </message>
@@ -462,6 +474,10 @@
     <message>
         <source>This recipe can&apos;t be opened.</source>
         <translation>Cette recette ne peut pas être ouverte.</translation>
+    </message>
+    <message>
+        <source>Turn photos into paintings</source>
+        <translation>Transformez vos photos en tableaux</translation>
     </message>
     <message>
         <source>Undo</source>

@@ -64,6 +64,10 @@
         <translation>閉じる</translation>
     </message>
     <message>
+        <source>Collages in a few taps</source>
+        <translation>数タップでコラージュ</translation>
+    </message>
+    <message>
         <source>Colour tables</source>
         <translation>カラーテーブル</translation>
     </message>
@@ -142,6 +146,10 @@
     <message>
         <source>Filters</source>
         <translation>フィルター</translation>
+    </message>
+    <message>
+        <source>Frames and borders for your photos</source>
+        <translation>写真にフレームと縁取りを</translation>
     </message>
     <message>
         <source>Fresh</source>
@@ -336,6 +344,10 @@
         <translation>Space, Return</translation>
     </message>
     <message>
+        <source>Stickers and funny faces</source>
+        <translation>スタンプとおもしろ顔</translation>
+    </message>
+    <message>
         <source>Sweet</source>
         <translation>スイート</translation>
     </message>
@@ -462,6 +474,10 @@
     <message>
         <source>This recipe can&apos;t be opened.</source>
         <translation>このレシピは開けません。</translation>
+    </message>
+    <message>
+        <source>Turn photos into paintings</source>
+        <translation>写真を絵画に変身</translation>
     </message>
     <message>
         <source>Undo</source>

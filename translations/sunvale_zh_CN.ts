@@ -64,6 +64,10 @@
         <translation>关闭</translation>
     </message>
     <message>
+        <source>Collages in a few taps</source>
+        <translation>轻点几下即可拼图</translation>
+    </message>
+    <message>
         <source>Colour tables</source>
         <translation>颜色查找表</translation>
     </message>
@@ -142,6 +146,10 @@
     <message>
         <source>Filters</source>
         <translation>滤镜</translation>
+    </message>
+    <message>
+        <source>Frames and borders for your photos</source>
+        <translation>为照片添加相框和边框</translation>
     </message>
     <message>
         <source>Fresh</source>
@@ -336,6 +344,10 @@
         <translation>Space, Return</translation>
     </message>
     <message>
+        <source>Stickers and funny faces</source>
+        <translation>贴纸和搞怪表情</translation>
+    </message>
+    <message>
         <source>Sweet</source>
         <translation>甜美</translation>
     </message>
@@ -462,6 +474,10 @@
     <message>
         <source>This recipe can&apos;t be opened.</source>
         <translation>无法打开此配方。</translation>
+    </message>
+    <message>
+        <source>Turn photos into paintings</source>
+        <translation>把照片变成油画</translation>
     </message>
     <message>
         <source>Undo</source>

@@ -268,7 +268,6 @@ private:
             return after;
         }
         const QString argument = QString::fromUtf8(m_s.mid(open + 1, close - open - 1)).simplified();
-        // The declarations and definition of the lookup itself take a parameter.
         m_result->nonLiteralCalls.push_back({m_file, lineOf(name), argument});
         return open + 1; // nested calls are scanned too
     }
@@ -380,6 +379,8 @@ const std::vector<IndirectCall>& indirectCalls()
         {"app/ViewController.cpp", "text"},
         // The share results, marked where they are defined.
         {"app/AppDelegate.cpp", "text"},
+        // The house ads' taglines, marked in their table.
+        {"platform/ads/HouseAds.cpp", "ad.tagline"},
         // The reasons of the image decoder (platform/image), marked there; a
         // sentence with numbers in it is already filled in and stays English.
         {"edit/capture/CaptureFlow.cpp", "decoded.message.toUtf8().constData()"},
