@@ -25,7 +25,7 @@
 
 namespace {
 
-const char kShared[] = "Shared!";
+const char kShared[] = SUNVALE_TEXT("Shared!");
 
 } // namespace
 
@@ -123,9 +123,9 @@ QString AppDelegate::shareResultText(int errorCode)
     case 0:
         return QString::fromLatin1(kShared);
     case -2:
-        return QStringLiteral("Canceled!");
+        return QStringLiteral(SUNVALE_TEXT("Canceled!"));
     default:
-        return QStringLiteral("Failed!");
+        return QStringLiteral(SUNVALE_TEXT("Failed!"));
     }
 }
 

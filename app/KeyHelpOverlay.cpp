@@ -22,18 +22,18 @@ std::vector<std::pair<QString, QString>> KeyHelpOverlay::rows()
         return std::pair<QString, QString>(kit::localized(keys), kit::localized(action));
     };
     return {
-        row("Ctrl+O", "Open a photo"),
-        row("Ctrl+Z", "Undo"),
-        row("Ctrl+Shift+Z, Ctrl+Y", "Redo"),
-        row("Delete", "Remove the selected caption"),
-        row("Arrow keys", "Move the selected caption by a point (with Shift: ten)"),
-        row("\\ held, or middle button held on the picture", "Show the photo without light and filter"),
-        row("Tab, Shift+Tab", "Move between the console's controls"),
-        row("Space, Return", "Press the control in the ring; arrow keys move a slider"),
-        row("Return", "Accept the crop, or an alert's default button"),
-        row("Escape", "Cancel the crop, the picker, the text panel or an alert"),
-        row("Ctrl+Q, Ctrl+W", "Quit"),
-        row("F1, ?", "Show or hide this list"),
+        row(SUNVALE_TEXT("Ctrl+O"), SUNVALE_TEXT("Open a photo")),
+        row(SUNVALE_TEXT("Ctrl+Z"), SUNVALE_TEXT("Undo")),
+        row(SUNVALE_TEXT("Ctrl+Shift+Z, Ctrl+Y"), SUNVALE_TEXT("Redo")),
+        row(SUNVALE_TEXT("Delete"), SUNVALE_TEXT("Remove the selected caption")),
+        row(SUNVALE_TEXT("Arrow keys"), SUNVALE_TEXT("Move the selected caption by a point (with Shift: ten)")),
+        row(SUNVALE_TEXT("\\ held, or middle button held on the picture"), SUNVALE_TEXT("Show the photo without light and filter")),
+        row(SUNVALE_TEXT("Tab, Shift+Tab"), SUNVALE_TEXT("Move between the console's controls")),
+        row(SUNVALE_TEXT("Space, Return"), SUNVALE_TEXT("Press the control in the ring; arrow keys move a slider")),
+        row(SUNVALE_TEXT("Return"), SUNVALE_TEXT("Accept the crop, or an alert's default button")),
+        row(SUNVALE_TEXT("Escape"), SUNVALE_TEXT("Cancel the crop, the picker, the text panel or an alert")),
+        row(SUNVALE_TEXT("Ctrl+Q, Ctrl+W"), SUNVALE_TEXT("Quit")),
+        row(SUNVALE_TEXT("F1, ?"), SUNVALE_TEXT("Show or hide this list")),
     };
 }
 

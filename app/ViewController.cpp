@@ -264,7 +264,7 @@ void ViewController::buildConsoleIfNeeded(Console console)
         m_textConsole->setTextConsoleView();
         break;
     case Console::Share:
-        m_shareConsoleView = comingSoonConsole("Saving and sharing are coming in the next version.");
+        m_shareConsoleView = comingSoonConsole(SUNVALE_TEXT("Saving and sharing are coming in the next version."));
         break;
     }
 }

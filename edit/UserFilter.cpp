@@ -22,11 +22,6 @@ namespace {
 // not a table for 8-bit colour.
 constexpr float kRangeSlack = 0.01f;
 
-QString tr(const char* text)
-{
-    return kit::localized(text);
-}
-
 bool parseFloat(const QByteArray& token, float* out)
 {
     const char* begin = token.constData();
@@ -62,14 +57,14 @@ bool isKeyword(const QByteArray& token)
 // Levels 2 to 8, whose cubes (4 to 64 a side) the app's table can hold.
 QString haldSizeError(QSize size)
 {
-    return tr("The picture is %1 × %2 pixels; a Hald table is a square of 8, 27, 64, 125, 216, 343 or 512 pixels a side.")
+    return kit::localized("The picture is %1 × %2 pixels; a Hald table is a square of 8, 27, 64, 125, 216, 343 or 512 pixels a side.")
         .arg(size.width())
         .arg(size.height());
 }
 
 QString lineError(int line, const QString& message)
 {
-    return tr("Line %1: %2").arg(line).arg(message);
+    return kit::localized("Line %1: %2").arg(line).arg(message);
 }
 
 } // namespace
@@ -133,7 +128,7 @@ ParseResult parseCube(const QByteArray& text)
         if (isKeyword(tok[0])) {
             const QByteArray& key = tok[0];
             if (entries > 0)
-                return fail(lineError(lineNumber, tr("the keyword %1 comes after the table's entries.")
+                return fail(lineError(lineNumber, kit::localized("the keyword %1 comes after the table's entries.")
                                                       .arg(QString::fromLatin1(key))));
             if (key == "TITLE") {
                 QByteArray rest = line.trimmed().mid(5).trimmed();
@@ -141,16 +136,16 @@ ParseResult parseCube(const QByteArray& text)
                     rest = rest.mid(1, rest.size() - 2);
                 t.title = QString::fromUtf8(rest).trimmed();
             } else if (key == "LUT_1D_SIZE") {
-                return fail(lineError(lineNumber, tr("this is a 1D table (LUT_1D_SIZE); only 3D tables can be used as a filter.")));
+                return fail(lineError(lineNumber, kit::localized("this is a 1D table (LUT_1D_SIZE); only 3D tables can be used as a filter.")));
             } else if (key == "LUT_3D_SIZE") {
                 int n = 0;
                 if (tok.size() != 2 || !parseInt(tok[1], &n))
-                    return fail(lineError(lineNumber, tr("LUT_3D_SIZE needs one whole number.")));
+                    return fail(lineError(lineNumber, kit::localized("LUT_3D_SIZE needs one whole number.")));
                 if (n < kMinCubeSize || n > kMaxCubeSize)
-                    return fail(lineError(lineNumber, tr("LUT_3D_SIZE %1 is outside %2 to %3.")
+                    return fail(lineError(lineNumber, kit::localized("LUT_3D_SIZE %1 is outside %2 to %3.")
                                                           .arg(n).arg(kMinCubeSize).arg(kMaxCubeSize)));
                 if (t.size != 0)
-                    return fail(lineError(lineNumber, tr("LUT_3D_SIZE is given twice.")));
+                    return fail(lineError(lineNumber, kit::localized("LUT_3D_SIZE is given twice.")));
                 t.size = n;
                 expected = std::size_t(n) * n * n;
             } else if (key == "DOMAIN_MIN" || key == "DOMAIN_MAX") {
@@ -158,13 +153,13 @@ ParseResult parseCube(const QByteArray& text)
                 if (tok.size() != 4 || !parseFloat(tok[1], &v[0]) || !parseFloat(tok[2], &v[1])
                     || !parseFloat(tok[3], &v[2]) || !std::isfinite(v[0]) || !std::isfinite(v[1])
                     || !std::isfinite(v[2]))
-                    return fail(lineError(lineNumber, tr("%1 needs three numbers.").arg(QString::fromLatin1(key))));
+                    return fail(lineError(lineNumber, kit::localized("%1 needs three numbers.").arg(QString::fromLatin1(key))));
                 (key == "DOMAIN_MIN" ? t.domainMin : t.domainMax) = v;
             } else if (key == "LUT_3D_INPUT_RANGE") {
                 float lo = 0, hi = 0;
                 if (tok.size() != 3 || !parseFloat(tok[1], &lo) || !parseFloat(tok[2], &hi) || !std::isfinite(lo)
                     || !std::isfinite(hi))
-                    return fail(lineError(lineNumber, tr("LUT_3D_INPUT_RANGE needs two numbers.")));
+                    return fail(lineError(lineNumber, kit::localized("LUT_3D_INPUT_RANGE needs two numbers.")));
                 t.domainMin = {lo, lo, lo};
                 t.domainMax = {hi, hi, hi};
             }
@@ -173,35 +168,35 @@ ParseResult parseCube(const QByteArray& text)
         }
 
         if (t.size == 0)
-            return fail(lineError(lineNumber, tr("the table's entries begin before its LUT_3D_SIZE line.")));
+            return fail(lineError(lineNumber, kit::localized("the table's entries begin before its LUT_3D_SIZE line.")));
         if (tok.size() != 3)
-            return fail(lineError(lineNumber, tr("an entry needs three numbers, found %1.").arg(tok.size())));
+            return fail(lineError(lineNumber, kit::localized("an entry needs three numbers, found %1.").arg(tok.size())));
         if (entries == expected)
-            return fail(lineError(lineNumber, tr("more entries than LUT_3D_SIZE %1 allows (%2).")
+            return fail(lineError(lineNumber, kit::localized("more entries than LUT_3D_SIZE %1 allows (%2).")
                                                   .arg(t.size).arg(qulonglong(expected))));
         if (t.rgb.empty())
             t.rgb.reserve(expected * 3);
         for (const QByteArray& token : tok) {
             float v = 0;
             if (!parseFloat(token, &v))
-                return fail(lineError(lineNumber, tr("\"%1\" is not a number.").arg(QString::fromLatin1(token.left(20)))));
+                return fail(lineError(lineNumber, kit::localized("\"%1\" is not a number.").arg(QString::fromLatin1(token.left(20)))));
             if (!std::isfinite(v))
-                return fail(lineError(lineNumber, tr("\"%1\" is not a finite number.").arg(QString::fromLatin1(token.left(20)))));
+                return fail(lineError(lineNumber, kit::localized("\"%1\" is not a finite number.").arg(QString::fromLatin1(token.left(20)))));
             if (v < -kRangeSlack || v > 1.f + kRangeSlack)
-                return fail(lineError(lineNumber, tr("the value %1 is outside 0 to 1.").arg(double(v))));
+                return fail(lineError(lineNumber, kit::localized("the value %1 is outside 0 to 1.").arg(double(v))));
             t.rgb.push_back(std::clamp(v, 0.f, 1.f));
         }
         ++entries;
     }
 
     if (t.size == 0)
-        return fail(tr("The file has no LUT_3D_SIZE line; it is not a 3D colour table."));
+        return fail(kit::localized("The file has no LUT_3D_SIZE line; it is not a 3D colour table."));
     if (entries != expected)
-        return fail(tr("The table has %1 entries; LUT_3D_SIZE %2 needs %3.")
+        return fail(kit::localized("The table has %1 entries; LUT_3D_SIZE %2 needs %3.")
                         .arg(qulonglong(entries)).arg(t.size).arg(qulonglong(expected)));
     for (int c = 0; c < 3; ++c) {
         if (!(t.domainMin[c] < t.domainMax[c]))
-            return fail(tr("DOMAIN_MIN must be below DOMAIN_MAX in every channel."));
+            return fail(kit::localized("DOMAIN_MIN must be below DOMAIN_MAX in every channel."));
     }
     return result;
 }
@@ -242,11 +237,11 @@ ParseResult readFile(const QString& path)
     ParseResult result;
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
-        result.error = tr("The file cannot be read.");
+        result.error = kit::localized("The file cannot be read.");
         return result;
     }
     if (info.size() > kMaxFileBytes) {
-        result.error = tr("The file is %1 MB; a colour table file may be at most %2 MB.")
+        result.error = kit::localized("The file is %1 MB; a colour table file may be at most %2 MB.")
                            .arg(info.size() / (1024 * 1024))
                            .arg(kMaxFileBytes / (1024 * 1024));
         return result;
@@ -254,7 +249,7 @@ ParseResult readFile(const QString& path)
     if (info.suffix().compare(QLatin1String("cube"), Qt::CaseInsensitive) == 0) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            result.error = tr("The file cannot be read.");
+            result.error = kit::localized("The file cannot be read.");
             return result;
         }
         result = parseCube(file.read(kMaxFileBytes + 1));
@@ -263,7 +258,7 @@ ParseResult readFile(const QString& path)
         const QSize size = reader.size();
         // Refuse anything that cannot be a Hald table before decoding it.
         if (!size.isValid()) {
-            result.error = tr("The file is neither a .cube table nor a picture.");
+            result.error = kit::localized("The file is neither a .cube table nor a picture.");
             return result;
         }
         if (size.width() != size.height() || size.width() > 512) {
@@ -272,7 +267,7 @@ ParseResult readFile(const QString& path)
         }
         const QImage image = reader.read();
         if (image.isNull()) {
-            result.error = tr("The picture cannot be decoded: %1").arg(reader.errorString());
+            result.error = kit::localized("The picture cannot be decoded: %1").arg(reader.errorString());
             return result;
         }
         result = tableFromHald(image);
@@ -346,7 +341,7 @@ UserFilterStore::ImportResult UserFilterStore::importFile(const QString& path)
 {
     ImportResult result;
     if (m_directory.isEmpty() || !QDir().mkpath(m_directory)) {
-        result.error = userfilter::tr("The filters folder cannot be made.");
+        result.error = kit::localized("The filters folder cannot be made.");
         return result;
     }
     userfilter::ParseResult parsed = userfilter::readFile(path);
@@ -373,7 +368,7 @@ UserFilterStore::ImportResult UserFilterStore::importFile(const QString& path)
     }
     const QString target = m_directory + QLatin1Char('/') + id + QStringLiteral(".png");
     if (!storage::writeFileAtomically(target, png)) {
-        result.error = userfilter::tr("The filter cannot be saved in the filters folder.");
+        result.error = kit::localized("The filter cannot be saved in the filters folder.");
         return result;
     }
     result.entry = Entry{id, name, target};
@@ -471,7 +466,7 @@ UserFilterCatalog::ImportResult UserFilterCatalog::importFile(const QString& pat
     ensureLoaded();
     ImportResult result;
     if (int(m_items.size()) >= kMaxFilters) {
-        result.error = userfilter::tr("There are already %1 filters of your own; remove one to add another.")
+        result.error = kit::localized("There are already %1 filters of your own; remove one to add another.")
                            .arg(kMaxFilters);
         return result;
     }

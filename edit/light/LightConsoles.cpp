@@ -39,9 +39,12 @@ constexpr qreal kMarkWidth = 2.0;
 
 // Filter names in the order of their numbers.
 constexpr std::array<const char*, kFilterCount> kFilterNames = {
-    "Original", "Dusk", "Sweet", "Aqua", "Laguna", "Haze", "Violet",
-    "Clarify", "IceBlue", "Vivid", "Memory", "Mild", "Faded", "Sepia",
-    "Bronze", "Elegant", "Holiday", "Fresh", "Film", "Pop", "Fashion",
+    SUNVALE_TEXT("Original"), SUNVALE_TEXT("Dusk"),    SUNVALE_TEXT("Sweet"),   SUNVALE_TEXT("Aqua"),
+    SUNVALE_TEXT("Laguna"),   SUNVALE_TEXT("Haze"),    SUNVALE_TEXT("Violet"),  SUNVALE_TEXT("Clarify"),
+    SUNVALE_TEXT("IceBlue"),  SUNVALE_TEXT("Vivid"),   SUNVALE_TEXT("Memory"),  SUNVALE_TEXT("Mild"),
+    SUNVALE_TEXT("Faded"),    SUNVALE_TEXT("Sepia"),   SUNVALE_TEXT("Bronze"),  SUNVALE_TEXT("Elegant"),
+    SUNVALE_TEXT("Holiday"),  SUNVALE_TEXT("Fresh"),   SUNVALE_TEXT("Film"),    SUNVALE_TEXT("Pop"),
+    SUNVALE_TEXT("Fashion"),
 };
 
 // Phone layout by device class (0: 3.5-inch, 1: taller phone), in points.
@@ -151,7 +154,8 @@ void LightConsoles::setLightConsoleView_Phone()
 
     m_lightConsoleView->addSubview(separator(QRectF(0, layout.separatorY, 320, 1)));
 
-    static constexpr const char* kTabTitles[4] = {"Effects", "Hue", "Opacity", "Angle"};
+    static constexpr const char* kTabTitles[4] = {SUNVALE_TEXT("Effects"), SUNVALE_TEXT("Hue"),
+                                                   SUNVALE_TEXT("Opacity"), SUNVALE_TEXT("Angle")};
     kit::Button* first = nullptr;
     for (int i = 0; i < 4; ++i) {
         kit::Button* tab = titleButton(QRectF(80 * i, 0, 80, layout.separatorY), kTabTitles[i]);
@@ -334,7 +338,7 @@ void LightConsoles::setFilterConsoleView_Phone()
 
     m_filterConsoleView->addSubview(separator(QRectF(0, layout.separatorY, 320, 1)));
     // The title has no action; selected, it shows in orange.
-    kit::Button* title = titleButton(QRectF(120, 0, 80, layout.separatorY), "Filters");
+    kit::Button* title = titleButton(QRectF(120, 0, 80, layout.separatorY), SUNVALE_TEXT("Filters"));
     title->setSelected(true);
     m_filterConsoleView->addSubview(title);
 
@@ -359,7 +363,7 @@ void LightConsoles::setLightConsoleView()
 
     // The console is built at load, while the edit state still holds its
     // defaults (hue 1, opacity 1, light 1); reading them keeps the two in step.
-    m_lightConsoleView->addSubview(sectionTitle(QRectF(5, 5, 44, 25), "Hue"));
+    m_lightConsoleView->addSubview(sectionTitle(QRectF(5, 5, 44, 25), SUNVALE_TEXT("Hue")));
     const ValueControl hue = valueControl(QRectF(64, 30, 268, 25), QRectF(10, 30, 44, 25), ui::tags::kHueSlider,
                                           ui::tags::kHueLabel, m_chain.imageInfo().hue() * ui::kHueSliderScale);
     hue.slider->addTarget(kit::ValueChanged,
@@ -367,7 +371,7 @@ void LightConsoles::setLightConsoleView()
     m_lightConsoleView->addSubview(hue.slider);
     m_lightConsoleView->addSubview(hue.label);
 
-    m_lightConsoleView->addSubview(sectionTitle(QRectF(5, 75, 80, 25), "Opacity"));
+    m_lightConsoleView->addSubview(sectionTitle(QRectF(5, 75, 80, 25), SUNVALE_TEXT("Opacity")));
     const ValueControl opacity = valueControl(QRectF(64, 100, 268, 25), QRectF(10, 100, 44, 25),
                                               ui::tags::kOpacitySlider, ui::tags::kOpacityLabel, m_chain.imageInfo().opacity() * ui::kOpacitySliderScale);
     opacity.slider->addTarget(kit::ValueChanged,
@@ -375,13 +379,13 @@ void LightConsoles::setLightConsoleView()
     m_lightConsoleView->addSubview(opacity.slider);
     m_lightConsoleView->addSubview(opacity.label);
 
-    m_lightConsoleView->addSubview(sectionTitle(QRectF(5, 145, 60, 25), "Angle"));
+    m_lightConsoleView->addSubview(sectionTitle(QRectF(5, 145, 60, 25), SUNVALE_TEXT("Angle")));
     kit::View* console = m_lightConsoleView;
     addAngleButtons(&m_controls, {33, 113, 193, 273}, 170, 50,
                     [console](kit::Button* button) { console->addSubview(button); });
 
     m_lightConsoleView->addSubview(separator(QRectF(0, 220, 356, 1)));
-    m_lightConsoleView->addSubview(sectionTitle(QRectF(5, 221, 80, 25), "Effects"));
+    m_lightConsoleView->addSubview(sectionTitle(QRectF(5, 221, 80, 25), SUNVALE_TEXT("Effects")));
 
     kit::ScrollView* scroll = Helper::getScrollContent(QRectF(0, 246, 356, 472));
     for (int n = 1; n <= kLightCount; ++n) {

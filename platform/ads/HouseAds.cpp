@@ -1,5 +1,7 @@
 #include "platform/ads/HouseAds.h"
 
+#include "platform/kit/Localization.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,13 +15,13 @@ namespace ads {
 const QList<HouseAd>& houseAds()
 {
     static const QList<HouseAd> list = {
-        {QStringLiteral("Vantorel"), QStringLiteral("Frames and borders for your photos"), QColor(41, 128, 185),
+        {QStringLiteral("Vantorel"), QStringLiteral(SUNVALE_TEXT("Frames and borders for your photos")), QColor(41, 128, 185),
          QColor(20, 58, 110)},
-        {QStringLiteral("Quorrish"), QStringLiteral("Collages in a few taps"), QColor(231, 76, 60),
+        {QStringLiteral("Quorrish"), QStringLiteral(SUNVALE_TEXT("Collages in a few taps")), QColor(231, 76, 60),
          QColor(120, 30, 40)},
-        {QStringLiteral("Belmaric"), QStringLiteral("Turn photos into paintings"), QColor(39, 174, 96),
+        {QStringLiteral("Belmaric"), QStringLiteral(SUNVALE_TEXT("Turn photos into paintings")), QColor(39, 174, 96),
          QColor(16, 80, 50)},
-        {QStringLiteral("Mirthal"), QStringLiteral("Stickers and funny faces"), QColor(243, 156, 18),
+        {QStringLiteral("Mirthal"), QStringLiteral(SUNVALE_TEXT("Stickers and funny faces")), QColor(243, 156, 18),
          QColor(150, 70, 10)},
     };
     return list;
@@ -66,7 +68,7 @@ QImage drawCreative(const HouseAd& ad, const QSizeF& points, qreal scale)
     small.setPixelSize(std::max(1, int(title.pixelSize() * 0.55)));
     painter.setFont(small);
     painter.drawText(text.adjusted(0, area.height() / 2 + small.pixelSize() * 0.2, 0, 0),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ad.tagline);
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, kit::localized(ad.tagline));
     painter.end();
     return image;
 }

@@ -8,6 +8,7 @@
 #include "platform/image/JpegHeader.h"
 #include "platform/image/Orientation.h"
 #include "platform/image/PngDecoder.h"
+#include "platform/kit/Localization.h"
 #include "platform/storage/Directories.h"
 
 #include <QBuffer>
@@ -302,21 +303,21 @@ QString errorMessage(ImageError error)
     case ImageError::None:
         return {};
     case ImageError::Missing:
-        return QStringLiteral("The file does not exist.");
+        return QStringLiteral(SUNVALE_TEXT("The file does not exist."));
     case ImageError::Unreadable:
-        return QStringLiteral("The file cannot be read.");
+        return QStringLiteral(SUNVALE_TEXT("The file cannot be read."));
     case ImageError::Empty:
-        return QStringLiteral("The file is empty.");
+        return QStringLiteral(SUNVALE_TEXT("The file is empty."));
     case ImageError::NotAnImage:
-        return QStringLiteral("The file is not a picture.");
+        return QStringLiteral(SUNVALE_TEXT("The file is not a picture."));
     case ImageError::Corrupt:
-        return QStringLiteral("The picture is damaged or incomplete.");
+        return QStringLiteral(SUNVALE_TEXT("The picture is damaged or incomplete."));
     case ImageError::TooLarge:
-        return QStringLiteral("The picture is too large.");
+        return QStringLiteral(SUNVALE_TEXT("The picture is too large."));
     case ImageError::WriteFailed:
-        return QStringLiteral("The picture could not be saved.");
+        return QStringLiteral(SUNVALE_TEXT("The picture could not be saved."));
     case ImageError::FileTooLarge:
-        return QStringLiteral("The file is too large.");
+        return QStringLiteral(SUNVALE_TEXT("The file is too large."));
     }
     return {};
 }

@@ -5,6 +5,11 @@
 #include <QLocale>
 #include <QString>
 
+// Marks a text that is written in one place (a table, a constant) and passed
+// through localized() in another, so that the catalogue check finds it. It
+// stands for the literal itself.
+#define SUNVALE_TEXT(english) english
+
 namespace kit {
 
 constexpr const char* kTranslationContext = "Sunvale";
