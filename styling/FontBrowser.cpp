@@ -23,7 +23,8 @@ const QColor kSelectedRow = QColor::fromRgbF(0.9f, 0.45f, 0.2f);
 constexpr QSizeF kTipSize(160, 25);
 constexpr qreal kExpansion = 320;
 
-constexpr const char* kTips[4] = {"All", "Recommended", "My Fonts", "Recent"};
+constexpr const char* kTips[4] = {SUNVALE_TEXT("All"), SUNVALE_TEXT("Recommended"), SUNVALE_TEXT("My Fonts"),
+                                   SUNVALE_TEXT("Recent")};
 
 } // namespace
 

@@ -219,9 +219,9 @@ kit::View* TextConsole::setTextColorUI()
             label->setText(kit::localized(text));
             pane->addSubview(label);
         };
-        caption(QRectF(5, 15, 80, 25), "Opacity");
+        caption(QRectF(5, 15, 80, 25), SUNVALE_TEXT("Opacity"));
         addOpacityControls(pane, QRectF(64, 54, 268, 25), QRectF(10, 54, 44, 25));
-        caption(QRectF(5, 95, 80, 25), "Color");
+        caption(QRectF(5, 95, 80, 25), SUNVALE_TEXT("Color"));
         swatches = makeSwatchView(QRectF(0, 130, 356, 536));
         pane->addSubview(swatches);
     } else {

@@ -4,24 +4,44 @@
 <context>
     <name>Sunvale</name>
     <message>
-        <source>&quot;%1&quot; is not a finite number.</source>
+        <source>"%1" is not a finite number.</source>
         <translation>„%1“ ist keine endliche Zahl.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a number.</source>
+        <source>"%1" is not a number.</source>
         <translation>„%1“ ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>%1 could not be created. Make it yourself and copy your font files there.</source>
+        <translation>%1 konnte nicht angelegt werden. Legen Sie den Ordner selbst an und kopieren Sie Ihre Schriftdateien hinein.</translation>
     </message>
     <message>
         <source>%1 needs three numbers.</source>
         <translation>%1 braucht drei Zahlen.</translation>
     </message>
     <message>
-        <source>Accept the crop, or an alert&apos;s default button</source>
+        <source>1. Open the fonts folder with the button above, or find it in your file manager.
+
+2. Copy or drag "***.ttf" or "***.otf" font files into it; folders inside it are searched too.
+
+-&gt;Restart "Sunvale"
+
+Your fonts are then listed under My Fonts.</source>
+        <translation>1. Öffnen Sie den Schriftenordner mit der Taste oben oder suchen Sie ihn in Ihrer Dateiverwaltung.
+
+2. Kopieren oder ziehen Sie Schriftdateien „***.ttf“ oder „***.otf“ hinein; auch Unterordner werden durchsucht.
+
+-&gt;„Sunvale“ neu starten
+
+Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
+    </message>
+    <message>
+        <source>Accept the crop, or an alert's default button</source>
         <translation>Zuschnitt übernehmen oder Standardtaste einer Meldung</translation>
     </message>
     <message>
-        <source>Add Text</source>
-        <translation>Text hinzufügen</translation>
+        <source>All</source>
+        <translation>Alle</translation>
     </message>
     <message>
         <source>Angle</source>
@@ -68,6 +88,10 @@
         <translation>Collagen mit wenigen Tipps</translation>
     </message>
     <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
         <source>Colour tables</source>
         <translation>Farbtabellen</translation>
     </message>
@@ -98,10 +122,6 @@
     <message>
         <source>Delete</source>
         <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Drag a caption to move it; double-click it to edit its text.</source>
-        <translation>Ziehen Sie eine Beschriftung, um sie zu verschieben; doppelklicken Sie, um ihren Text zu bearbeiten.</translation>
     </message>
     <message>
         <source>Dusk</source>
@@ -148,6 +168,10 @@
         <translation>Filter</translation>
     </message>
     <message>
+        <source>Fonts Preview</source>
+        <translation>Schriftvorschau</translation>
+    </message>
+    <message>
         <source>Frames and borders for your photos</source>
         <translation>Rahmen und Ränder für Ihre Fotos</translation>
     </message>
@@ -162,6 +186,10 @@
     <message>
         <source>Holiday</source>
         <translation>Urlaub</translation>
+    </message>
+    <message>
+        <source>How To Install Fonts</source>
+        <translation>So installieren Sie Schriften</translation>
     </message>
     <message>
         <source>Hue</source>
@@ -220,7 +248,7 @@
         <translation>Mild</translation>
     </message>
     <message>
-        <source>Move between the console&apos;s controls</source>
+        <source>Move between the console's controls</source>
         <translation>Zwischen den Bedienelementen wechseln</translation>
     </message>
     <message>
@@ -228,16 +256,24 @@
         <translation>Gewählte Beschriftung um einen Punkt verschieben (mit Shift: zehn)</translation>
     </message>
     <message>
+        <source>My Fonts</source>
+        <translation>Meine Schriften</translation>
+    </message>
+    <message>
         <source>No Photos</source>
         <translation>Keine Fotos</translation>
+    </message>
+    <message>
+        <source>No camera found. Pick a photo to start.</source>
+        <translation>Keine Kamera gefunden. Wählen Sie ein Foto, um zu beginnen.</translation>
     </message>
     <message>
         <source>No camera is available.</source>
         <translation>Keine Kamera verfügbar.</translation>
     </message>
     <message>
-        <source>No camera. Choose a photo with the album button.</source>
-        <translation>Keine Kamera. Wählen Sie ein Foto über die Album-Taste.</translation>
+        <source>No file manager opened %1. Open it yourself and copy your font files there.</source>
+        <translation>Keine Dateiverwaltung hat %1 geöffnet. Öffnen Sie den Ordner selbst und kopieren Sie Ihre Schriftdateien hinein.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -250,6 +286,10 @@
     <message>
         <source>Open File…</source>
         <translation>Datei öffnen …</translation>
+    </message>
+    <message>
+        <source>Open Fonts Folder</source>
+        <translation>Schriftenordner öffnen</translation>
     </message>
     <message>
         <source>Open Photo</source>
@@ -294,6 +334,14 @@
     <message>
         <source>Rate/review in App Store</source>
         <translation>Im App Store bewerten</translation>
+    </message>
+    <message>
+        <source>Recent</source>
+        <translation>Zuletzt</translation>
+    </message>
+    <message>
+        <source>Recommended</source>
+        <translation>Empfohlen</translation>
     </message>
     <message>
         <source>Redo</source>
@@ -346,6 +394,14 @@
     <message>
         <source>Stickers and funny faces</source>
         <translation>Sticker und lustige Gesichter</translation>
+    </message>
+    <message>
+        <source>Sunvale can set captions in your own fonts. Copy TrueType (.ttf) or OpenType (.otf) font files into the folder %1.
+
+-&gt;The button below opens that folder in your file manager (it is made when it is missing).</source>
+        <translation>Sunvale kann Beschriftungen in Ihren eigenen Schriften setzen. Kopieren Sie TrueType- (.ttf) oder OpenType-Schriftdateien (.otf) in den Ordner %1.
+
+-&gt;Die Taste unten öffnet diesen Ordner in Ihrer Dateiverwaltung (er wird angelegt, wenn er fehlt).</translation>
     </message>
     <message>
         <source>Sweet</source>
@@ -408,6 +464,14 @@
         <translation>Der Filterordner kann nicht angelegt werden.</translation>
     </message>
     <message>
+        <source>The fonts folder can't be made.</source>
+        <translation>Der Schriftenordner kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The fonts folder can't be opened.</source>
+        <translation>Der Schriftenordner kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
         <source>The original photo is no longer available. Please take or pick it again.</source>
         <translation>Das Originalfoto ist nicht mehr verfügbar. Bitte nehmen oder wählen Sie es erneut.</translation>
     </message>
@@ -468,11 +532,11 @@
         <translation>Es gibt kein Bild, für das ein Rezept geschrieben werden kann.</translation>
     </message>
     <message>
-        <source>This photo can&apos;t be opened.</source>
+        <source>This photo can't be opened.</source>
         <translation>Dieses Foto kann nicht geöffnet werden.</translation>
     </message>
     <message>
-        <source>This recipe can&apos;t be opened.</source>
+        <source>This recipe can't be opened.</source>
         <translation>Dieses Rezept kann nicht geöffnet werden.</translation>
     </message>
     <message>
@@ -504,6 +568,10 @@
         <translation>Möchten Sie auf die neueste Version aktualisieren?</translation>
     </message>
     <message>
+        <source>Your Fonts</source>
+        <translation>Ihre Schriften</translation>
+    </message>
+    <message>
         <source>\ held, or middle button held on the picture</source>
         <translation>\ gedrückt halten oder mittlere Maustaste auf dem Bild halten</translation>
     </message>
@@ -516,11 +584,11 @@
         <translation>mehr Einträge, als LUT_3D_SIZE %1 erlaubt (%2).</translation>
     </message>
     <message>
-        <source>the keyword %1 comes after the table&apos;s entries.</source>
+        <source>the keyword %1 comes after the table's entries.</source>
         <translation>das Schlüsselwort %1 steht nach den Einträgen der Tabelle.</translation>
     </message>
     <message>
-        <source>the table&apos;s entries begin before its LUT_3D_SIZE line.</source>
+        <source>the table's entries begin before its LUT_3D_SIZE line.</source>
         <translation>die Einträge der Tabelle beginnen vor ihrer LUT_3D_SIZE-Zeile.</translation>
     </message>
     <message>

@@ -4,24 +4,44 @@
 <context>
     <name>Sunvale</name>
     <message>
-        <source>&quot;%1&quot; is not a finite number.</source>
+        <source>"%1" is not a finite number.</source>
         <translation>«%1» no es un número finito.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a number.</source>
+        <source>"%1" is not a number.</source>
         <translation>«%1» no es un número.</translation>
+    </message>
+    <message>
+        <source>%1 could not be created. Make it yourself and copy your font files there.</source>
+        <translation>No se pudo crear %1. Créala tú y copia allí tus archivos de fuentes.</translation>
     </message>
     <message>
         <source>%1 needs three numbers.</source>
         <translation>%1 necesita tres números.</translation>
     </message>
     <message>
-        <source>Accept the crop, or an alert&apos;s default button</source>
+        <source>1. Open the fonts folder with the button above, or find it in your file manager.
+
+2. Copy or drag "***.ttf" or "***.otf" font files into it; folders inside it are searched too.
+
+-&gt;Restart "Sunvale"
+
+Your fonts are then listed under My Fonts.</source>
+        <translation>1. Abre la carpeta de fuentes con el botón de arriba o búscala en tu gestor de archivos.
+
+2. Copia o arrastra a ella archivos de fuentes «***.ttf» u «***.otf»; también se buscan las subcarpetas.
+
+-&gt;Reinicia «Sunvale»
+
+Tus fuentes aparecerán en Mis fuentes.</translation>
+    </message>
+    <message>
+        <source>Accept the crop, or an alert's default button</source>
         <translation>Aceptar el recorte, o el botón predeterminado de un aviso</translation>
     </message>
     <message>
-        <source>Add Text</source>
-        <translation>Añadir texto</translation>
+        <source>All</source>
+        <translation>Todas</translation>
     </message>
     <message>
         <source>Angle</source>
@@ -68,6 +88,10 @@
         <translation>Collages en pocos toques</translation>
     </message>
     <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
         <source>Colour tables</source>
         <translation>Tablas de color</translation>
     </message>
@@ -98,10 +122,6 @@
     <message>
         <source>Delete</source>
         <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Drag a caption to move it; double-click it to edit its text.</source>
-        <translation>Arrastra un texto para moverlo; haz doble clic para editarlo.</translation>
     </message>
     <message>
         <source>Dusk</source>
@@ -148,6 +168,10 @@
         <translation>Filtros</translation>
     </message>
     <message>
+        <source>Fonts Preview</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
         <source>Frames and borders for your photos</source>
         <translation>Marcos y bordes para tus fotos</translation>
     </message>
@@ -162,6 +186,10 @@
     <message>
         <source>Holiday</source>
         <translation>Vacaciones</translation>
+    </message>
+    <message>
+        <source>How To Install Fonts</source>
+        <translation>Cómo instalar fuentes</translation>
     </message>
     <message>
         <source>Hue</source>
@@ -220,7 +248,7 @@
         <translation>Suave</translation>
     </message>
     <message>
-        <source>Move between the console&apos;s controls</source>
+        <source>Move between the console's controls</source>
         <translation>Moverse entre los controles</translation>
     </message>
     <message>
@@ -228,16 +256,24 @@
         <translation>Mover el texto seleccionado un punto (con Shift: diez)</translation>
     </message>
     <message>
+        <source>My Fonts</source>
+        <translation>Mis fuentes</translation>
+    </message>
+    <message>
         <source>No Photos</source>
         <translation>No hay fotos</translation>
+    </message>
+    <message>
+        <source>No camera found. Pick a photo to start.</source>
+        <translation>No se encontró ninguna cámara. Elige una foto para empezar.</translation>
     </message>
     <message>
         <source>No camera is available.</source>
         <translation>No hay ninguna cámara disponible.</translation>
     </message>
     <message>
-        <source>No camera. Choose a photo with the album button.</source>
-        <translation>No hay cámara. Elige una foto con el botón del álbum.</translation>
+        <source>No file manager opened %1. Open it yourself and copy your font files there.</source>
+        <translation>Ningún gestor de archivos abrió %1. Ábrela tú y copia allí tus archivos de fuentes.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -250,6 +286,10 @@
     <message>
         <source>Open File…</source>
         <translation>Abrir archivo…</translation>
+    </message>
+    <message>
+        <source>Open Fonts Folder</source>
+        <translation>Abrir carpeta de fuentes</translation>
     </message>
     <message>
         <source>Open Photo</source>
@@ -294,6 +334,14 @@
     <message>
         <source>Rate/review in App Store</source>
         <translation>Valorar en la App Store</translation>
+    </message>
+    <message>
+        <source>Recent</source>
+        <translation>Recientes</translation>
+    </message>
+    <message>
+        <source>Recommended</source>
+        <translation>Recomendadas</translation>
     </message>
     <message>
         <source>Redo</source>
@@ -346,6 +394,14 @@
     <message>
         <source>Stickers and funny faces</source>
         <translation>Pegatinas y caras divertidas</translation>
+    </message>
+    <message>
+        <source>Sunvale can set captions in your own fonts. Copy TrueType (.ttf) or OpenType (.otf) font files into the folder %1.
+
+-&gt;The button below opens that folder in your file manager (it is made when it is missing).</source>
+        <translation>Sunvale puede escribir los textos con tus propias fuentes. Copia archivos de fuentes TrueType (.ttf) u OpenType (.otf) en la carpeta %1.
+
+-&gt;El botón de abajo abre esa carpeta en tu gestor de archivos (se crea si no existe).</translation>
     </message>
     <message>
         <source>Sweet</source>
@@ -408,6 +464,14 @@
         <translation>No se puede crear la carpeta de filtros.</translation>
     </message>
     <message>
+        <source>The fonts folder can't be made.</source>
+        <translation>No se puede crear la carpeta de fuentes.</translation>
+    </message>
+    <message>
+        <source>The fonts folder can't be opened.</source>
+        <translation>No se puede abrir la carpeta de fuentes.</translation>
+    </message>
+    <message>
         <source>The original photo is no longer available. Please take or pick it again.</source>
         <translation>La foto original ya no está disponible. Vuelve a hacerla o a elegirla.</translation>
     </message>
@@ -468,11 +532,11 @@
         <translation>No hay ninguna imagen para la que escribir una receta.</translation>
     </message>
     <message>
-        <source>This photo can&apos;t be opened.</source>
+        <source>This photo can't be opened.</source>
         <translation>No se puede abrir esta foto.</translation>
     </message>
     <message>
-        <source>This recipe can&apos;t be opened.</source>
+        <source>This recipe can't be opened.</source>
         <translation>No se puede abrir esta receta.</translation>
     </message>
     <message>
@@ -504,6 +568,10 @@
         <translation>¿Quieres actualizar a la última versión?</translation>
     </message>
     <message>
+        <source>Your Fonts</source>
+        <translation>Tus fuentes</translation>
+    </message>
+    <message>
         <source>\ held, or middle button held on the picture</source>
         <translation>\ pulsada, o botón central pulsado sobre la imagen</translation>
     </message>
@@ -516,11 +584,11 @@
         <translation>más entradas de las que permite LUT_3D_SIZE %1 (%2).</translation>
     </message>
     <message>
-        <source>the keyword %1 comes after the table&apos;s entries.</source>
+        <source>the keyword %1 comes after the table's entries.</source>
         <translation>la palabra clave %1 va después de las entradas de la tabla.</translation>
     </message>
     <message>
-        <source>the table&apos;s entries begin before its LUT_3D_SIZE line.</source>
+        <source>the table's entries begin before its LUT_3D_SIZE line.</source>
         <translation>las entradas de la tabla empiezan antes de su línea LUT_3D_SIZE.</translation>
     </message>
     <message>

@@ -4,24 +4,44 @@
 <context>
     <name>Sunvale</name>
     <message>
-        <source>&quot;%1&quot; is not a finite number.</source>
+        <source>"%1" is not a finite number.</source>
         <translation>« %1 » n’est pas un nombre fini.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a number.</source>
+        <source>"%1" is not a number.</source>
         <translation>« %1 » n’est pas un nombre.</translation>
+    </message>
+    <message>
+        <source>%1 could not be created. Make it yourself and copy your font files there.</source>
+        <translation>Impossible de créer %1. Créez ce dossier vous-même et copiez-y vos fichiers de polices.</translation>
     </message>
     <message>
         <source>%1 needs three numbers.</source>
         <translation>%1 demande trois nombres.</translation>
     </message>
     <message>
-        <source>Accept the crop, or an alert&apos;s default button</source>
+        <source>1. Open the fonts folder with the button above, or find it in your file manager.
+
+2. Copy or drag "***.ttf" or "***.otf" font files into it; folders inside it are searched too.
+
+-&gt;Restart "Sunvale"
+
+Your fonts are then listed under My Fonts.</source>
+        <translation>1. Ouvrez le dossier des polices avec le bouton ci-dessus, ou trouvez-le dans votre gestionnaire de fichiers.
+
+2. Copiez ou faites glisser des fichiers de polices « ***.ttf » ou « ***.otf » dedans ; les sous-dossiers sont aussi parcourus.
+
+-&gt;Redémarrez « Sunvale »
+
+Vos polices apparaissent alors sous Mes polices.</translation>
+    </message>
+    <message>
+        <source>Accept the crop, or an alert's default button</source>
         <translation>Valider le recadrage, ou le bouton par défaut d’une alerte</translation>
     </message>
     <message>
-        <source>Add Text</source>
-        <translation>Ajouter du texte</translation>
+        <source>All</source>
+        <translation>Toutes</translation>
     </message>
     <message>
         <source>Angle</source>
@@ -68,6 +88,10 @@
         <translation>Des collages en quelques touches</translation>
     </message>
     <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
         <source>Colour tables</source>
         <translation>Tables de couleurs</translation>
     </message>
@@ -98,10 +122,6 @@
     <message>
         <source>Delete</source>
         <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Drag a caption to move it; double-click it to edit its text.</source>
-        <translation>Faites glisser une légende pour la déplacer ; double-cliquez pour modifier son texte.</translation>
     </message>
     <message>
         <source>Dusk</source>
@@ -148,6 +168,10 @@
         <translation>Filtres</translation>
     </message>
     <message>
+        <source>Fonts Preview</source>
+        <translation>Aperçu des polices</translation>
+    </message>
+    <message>
         <source>Frames and borders for your photos</source>
         <translation>Cadres et bordures pour vos photos</translation>
     </message>
@@ -162,6 +186,10 @@
     <message>
         <source>Holiday</source>
         <translation>Vacances</translation>
+    </message>
+    <message>
+        <source>How To Install Fonts</source>
+        <translation>Installer des polices</translation>
     </message>
     <message>
         <source>Hue</source>
@@ -220,7 +248,7 @@
         <translation>Doux</translation>
     </message>
     <message>
-        <source>Move between the console&apos;s controls</source>
+        <source>Move between the console's controls</source>
         <translation>Passer d’une commande à l’autre</translation>
     </message>
     <message>
@@ -228,16 +256,24 @@
         <translation>Déplacer la légende sélectionnée d’un point (avec Shift : dix)</translation>
     </message>
     <message>
+        <source>My Fonts</source>
+        <translation>Mes polices</translation>
+    </message>
+    <message>
         <source>No Photos</source>
         <translation>Aucune photo</translation>
+    </message>
+    <message>
+        <source>No camera found. Pick a photo to start.</source>
+        <translation>Aucune caméra trouvée. Choisissez une photo pour commencer.</translation>
     </message>
     <message>
         <source>No camera is available.</source>
         <translation>Aucun appareil photo disponible.</translation>
     </message>
     <message>
-        <source>No camera. Choose a photo with the album button.</source>
-        <translation>Pas d’appareil photo. Choisissez une photo avec le bouton de l’album.</translation>
+        <source>No file manager opened %1. Open it yourself and copy your font files there.</source>
+        <translation>Aucun gestionnaire de fichiers n’a ouvert %1. Ouvrez ce dossier vous-même et copiez-y vos fichiers de polices.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -250,6 +286,10 @@
     <message>
         <source>Open File…</source>
         <translation>Ouvrir un fichier…</translation>
+    </message>
+    <message>
+        <source>Open Fonts Folder</source>
+        <translation>Ouvrir le dossier des polices</translation>
     </message>
     <message>
         <source>Open Photo</source>
@@ -294,6 +334,14 @@
     <message>
         <source>Rate/review in App Store</source>
         <translation>Noter dans l’App Store</translation>
+    </message>
+    <message>
+        <source>Recent</source>
+        <translation>Récentes</translation>
+    </message>
+    <message>
+        <source>Recommended</source>
+        <translation>Recommandées</translation>
     </message>
     <message>
         <source>Redo</source>
@@ -346,6 +394,14 @@
     <message>
         <source>Stickers and funny faces</source>
         <translation>Autocollants et grimaces</translation>
+    </message>
+    <message>
+        <source>Sunvale can set captions in your own fonts. Copy TrueType (.ttf) or OpenType (.otf) font files into the folder %1.
+
+-&gt;The button below opens that folder in your file manager (it is made when it is missing).</source>
+        <translation>Sunvale peut composer les légendes dans vos propres polices. Copiez des fichiers de polices TrueType (.ttf) ou OpenType (.otf) dans le dossier %1.
+
+-&gt;Le bouton ci-dessous ouvre ce dossier dans votre gestionnaire de fichiers (il est créé s’il manque).</translation>
     </message>
     <message>
         <source>Sweet</source>
@@ -408,6 +464,14 @@
         <translation>Le dossier des filtres ne peut pas être créé.</translation>
     </message>
     <message>
+        <source>The fonts folder can't be made.</source>
+        <translation>Impossible de créer le dossier des polices.</translation>
+    </message>
+    <message>
+        <source>The fonts folder can't be opened.</source>
+        <translation>Impossible d’ouvrir le dossier des polices.</translation>
+    </message>
+    <message>
         <source>The original photo is no longer available. Please take or pick it again.</source>
         <translation>La photo d’origine n’est plus disponible. Prenez-la ou choisissez-la à nouveau.</translation>
     </message>
@@ -468,11 +532,11 @@
         <translation>Il n’y a pas d’image pour laquelle écrire une recette.</translation>
     </message>
     <message>
-        <source>This photo can&apos;t be opened.</source>
+        <source>This photo can't be opened.</source>
         <translation>Cette photo ne peut pas être ouverte.</translation>
     </message>
     <message>
-        <source>This recipe can&apos;t be opened.</source>
+        <source>This recipe can't be opened.</source>
         <translation>Cette recette ne peut pas être ouverte.</translation>
     </message>
     <message>
@@ -504,6 +568,10 @@
         <translation>Voulez-vous passer à la dernière version ?</translation>
     </message>
     <message>
+        <source>Your Fonts</source>
+        <translation>Vos polices</translation>
+    </message>
+    <message>
         <source>\ held, or middle button held on the picture</source>
         <translation>\ maintenue, ou bouton du milieu maintenu sur l’image</translation>
     </message>
@@ -516,11 +584,11 @@
         <translation>plus d’entrées que LUT_3D_SIZE %1 n’en permet (%2).</translation>
     </message>
     <message>
-        <source>the keyword %1 comes after the table&apos;s entries.</source>
+        <source>the keyword %1 comes after the table's entries.</source>
         <translation>le mot-clé %1 vient après les entrées de la table.</translation>
     </message>
     <message>
-        <source>the table&apos;s entries begin before its LUT_3D_SIZE line.</source>
+        <source>the table's entries begin before its LUT_3D_SIZE line.</source>
         <translation>les entrées de la table commencent avant sa ligne LUT_3D_SIZE.</translation>
     </message>
     <message>

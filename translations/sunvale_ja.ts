@@ -4,24 +4,44 @@
 <context>
     <name>Sunvale</name>
     <message>
-        <source>&quot;%1&quot; is not a finite number.</source>
+        <source>"%1" is not a finite number.</source>
         <translation>「%1」は有限の数値ではありません。</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a number.</source>
+        <source>"%1" is not a number.</source>
         <translation>「%1」は数値ではありません。</translation>
+    </message>
+    <message>
+        <source>%1 could not be created. Make it yourself and copy your font files there.</source>
+        <translation>%1 を作成できませんでした。自分でフォルダーを作成し、フォントファイルをコピーしてください。</translation>
     </message>
     <message>
         <source>%1 needs three numbers.</source>
         <translation>%1 には数値が3つ必要です。</translation>
     </message>
     <message>
-        <source>Accept the crop, or an alert&apos;s default button</source>
+        <source>1. Open the fonts folder with the button above, or find it in your file manager.
+
+2. Copy or drag "***.ttf" or "***.otf" font files into it; folders inside it are searched too.
+
+-&gt;Restart "Sunvale"
+
+Your fonts are then listed under My Fonts.</source>
+        <translation>1. 上のボタンでフォントフォルダーを開くか、ファイルマネージャーで見つけてください。
+
+2. 「***.ttf」または「***.otf」のフォントファイルをそこへコピーまたはドラッグします。中のフォルダーも検索されます。
+
+-&gt;「Sunvale」を再起動
+
+フォントは「マイフォント」に表示されます。</translation>
+    </message>
+    <message>
+        <source>Accept the crop, or an alert's default button</source>
         <translation>切り抜きを確定、またはアラートの既定のボタン</translation>
     </message>
     <message>
-        <source>Add Text</source>
-        <translation>テキストを追加</translation>
+        <source>All</source>
+        <translation>すべて</translation>
     </message>
     <message>
         <source>Angle</source>
@@ -68,6 +88,10 @@
         <translation>数タップでコラージュ</translation>
     </message>
     <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
         <source>Colour tables</source>
         <translation>カラーテーブル</translation>
     </message>
@@ -98,10 +122,6 @@
     <message>
         <source>Delete</source>
         <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Drag a caption to move it; double-click it to edit its text.</source>
-        <translation>テキストはドラッグで移動、ダブルクリックで編集できます。</translation>
     </message>
     <message>
         <source>Dusk</source>
@@ -148,6 +168,10 @@
         <translation>フィルター</translation>
     </message>
     <message>
+        <source>Fonts Preview</source>
+        <translation>フォントプレビュー</translation>
+    </message>
+    <message>
         <source>Frames and borders for your photos</source>
         <translation>写真にフレームと縁取りを</translation>
     </message>
@@ -162,6 +186,10 @@
     <message>
         <source>Holiday</source>
         <translation>ホリデー</translation>
+    </message>
+    <message>
+        <source>How To Install Fonts</source>
+        <translation>フォントのインストール方法</translation>
     </message>
     <message>
         <source>Hue</source>
@@ -220,7 +248,7 @@
         <translation>マイルド</translation>
     </message>
     <message>
-        <source>Move between the console&apos;s controls</source>
+        <source>Move between the console's controls</source>
         <translation>パネルのコントロール間を移動</translation>
     </message>
     <message>
@@ -228,16 +256,24 @@
         <translation>選択したテキストを1ポイント移動（Shift で10ポイント）</translation>
     </message>
     <message>
+        <source>My Fonts</source>
+        <translation>マイフォント</translation>
+    </message>
+    <message>
         <source>No Photos</source>
         <translation>写真がありません</translation>
+    </message>
+    <message>
+        <source>No camera found. Pick a photo to start.</source>
+        <translation>カメラが見つかりません。写真を選んで始めましょう。</translation>
     </message>
     <message>
         <source>No camera is available.</source>
         <translation>使用できるカメラがありません。</translation>
     </message>
     <message>
-        <source>No camera. Choose a photo with the album button.</source>
-        <translation>カメラがありません。アルバムボタンで写真を選んでください。</translation>
+        <source>No file manager opened %1. Open it yourself and copy your font files there.</source>
+        <translation>%1 を開けるファイルマネージャーがありません。自分で開いて、フォントファイルをコピーしてください。</translation>
     </message>
     <message>
         <source>OK</source>
@@ -250,6 +286,10 @@
     <message>
         <source>Open File…</source>
         <translation>ファイルを開く…</translation>
+    </message>
+    <message>
+        <source>Open Fonts Folder</source>
+        <translation>フォントフォルダーを開く</translation>
     </message>
     <message>
         <source>Open Photo</source>
@@ -294,6 +334,14 @@
     <message>
         <source>Rate/review in App Store</source>
         <translation>App Store で評価</translation>
+    </message>
+    <message>
+        <source>Recent</source>
+        <translation>最近</translation>
+    </message>
+    <message>
+        <source>Recommended</source>
+        <translation>おすすめ</translation>
     </message>
     <message>
         <source>Redo</source>
@@ -346,6 +394,14 @@
     <message>
         <source>Stickers and funny faces</source>
         <translation>スタンプとおもしろ顔</translation>
+    </message>
+    <message>
+        <source>Sunvale can set captions in your own fonts. Copy TrueType (.ttf) or OpenType (.otf) font files into the folder %1.
+
+-&gt;The button below opens that folder in your file manager (it is made when it is missing).</source>
+        <translation>Sunvale では自分のフォントでテキストを入れられます。TrueType（.ttf）または OpenType（.otf）のフォントファイルをフォルダー %1 にコピーしてください。
+
+-&gt;下のボタンでそのフォルダーをファイルマネージャーで開きます（ない場合は作成されます）。</translation>
     </message>
     <message>
         <source>Sweet</source>
@@ -408,6 +464,14 @@
         <translation>フィルターフォルダーを作成できません。</translation>
     </message>
     <message>
+        <source>The fonts folder can't be made.</source>
+        <translation>フォントフォルダーを作成できません。</translation>
+    </message>
+    <message>
+        <source>The fonts folder can't be opened.</source>
+        <translation>フォントフォルダーを開けません。</translation>
+    </message>
+    <message>
         <source>The original photo is no longer available. Please take or pick it again.</source>
         <translation>元の写真はもう使えません。もう一度撮影するか選んでください。</translation>
     </message>
@@ -468,11 +532,11 @@
         <translation>レシピを書き出す画像がありません。</translation>
     </message>
     <message>
-        <source>This photo can&apos;t be opened.</source>
+        <source>This photo can't be opened.</source>
         <translation>この写真は開けません。</translation>
     </message>
     <message>
-        <source>This recipe can&apos;t be opened.</source>
+        <source>This recipe can't be opened.</source>
         <translation>このレシピは開けません。</translation>
     </message>
     <message>
@@ -504,6 +568,10 @@
         <translation>最新バージョンにアップデートしますか？</translation>
     </message>
     <message>
+        <source>Your Fonts</source>
+        <translation>あなたのフォント</translation>
+    </message>
+    <message>
         <source>\ held, or middle button held on the picture</source>
         <translation>\ を押し続ける、または画像上で中ボタンを押し続ける</translation>
     </message>
@@ -516,11 +584,11 @@
         <translation>エントリーが LUT_3D_SIZE %1 で許される数より多くあります（%2）。</translation>
     </message>
     <message>
-        <source>the keyword %1 comes after the table&apos;s entries.</source>
+        <source>the keyword %1 comes after the table's entries.</source>
         <translation>キーワード %1 がテーブルのエントリーの後にあります。</translation>
     </message>
     <message>
-        <source>the table&apos;s entries begin before its LUT_3D_SIZE line.</source>
+        <source>the table's entries begin before its LUT_3D_SIZE line.</source>
         <translation>テーブルのエントリーが LUT_3D_SIZE 行より前に始まっています。</translation>
     </message>
     <message>

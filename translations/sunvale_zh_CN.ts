@@ -4,24 +4,44 @@
 <context>
     <name>Sunvale</name>
     <message>
-        <source>&quot;%1&quot; is not a finite number.</source>
+        <source>"%1" is not a finite number.</source>
         <translation>“%1”不是有限的数字。</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a number.</source>
+        <source>"%1" is not a number.</source>
         <translation>“%1”不是数字。</translation>
+    </message>
+    <message>
+        <source>%1 could not be created. Make it yourself and copy your font files there.</source>
+        <translation>无法创建 %1。请自行创建该文件夹，并将字体文件复制到其中。</translation>
     </message>
     <message>
         <source>%1 needs three numbers.</source>
         <translation>%1 需要三个数字。</translation>
     </message>
     <message>
-        <source>Accept the crop, or an alert&apos;s default button</source>
+        <source>1. Open the fonts folder with the button above, or find it in your file manager.
+
+2. Copy or drag "***.ttf" or "***.otf" font files into it; folders inside it are searched too.
+
+-&gt;Restart "Sunvale"
+
+Your fonts are then listed under My Fonts.</source>
+        <translation>1. 用上方的按钮打开字体文件夹，或在文件管理器中找到它。
+
+2. 将“***.ttf”或“***.otf”字体文件复制或拖入其中；其中的子文件夹也会被搜索。
+
+-&gt;重新启动“Sunvale”
+
+之后你的字体会列在“我的字体”中。</translation>
+    </message>
+    <message>
+        <source>Accept the crop, or an alert's default button</source>
         <translation>确认裁剪，或按下提示框的默认按钮</translation>
     </message>
     <message>
-        <source>Add Text</source>
-        <translation>添加文字</translation>
+        <source>All</source>
+        <translation>全部</translation>
     </message>
     <message>
         <source>Angle</source>
@@ -68,6 +88,10 @@
         <translation>轻点几下即可拼图</translation>
     </message>
     <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
         <source>Colour tables</source>
         <translation>颜色查找表</translation>
     </message>
@@ -98,10 +122,6 @@
     <message>
         <source>Delete</source>
         <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Drag a caption to move it; double-click it to edit its text.</source>
-        <translation>拖动文字可移动位置；双击可编辑文字。</translation>
     </message>
     <message>
         <source>Dusk</source>
@@ -148,6 +168,10 @@
         <translation>滤镜</translation>
     </message>
     <message>
+        <source>Fonts Preview</source>
+        <translation>字体预览</translation>
+    </message>
+    <message>
         <source>Frames and borders for your photos</source>
         <translation>为照片添加相框和边框</translation>
     </message>
@@ -162,6 +186,10 @@
     <message>
         <source>Holiday</source>
         <translation>假日</translation>
+    </message>
+    <message>
+        <source>How To Install Fonts</source>
+        <translation>如何安装字体</translation>
     </message>
     <message>
         <source>Hue</source>
@@ -220,7 +248,7 @@
         <translation>柔和</translation>
     </message>
     <message>
-        <source>Move between the console&apos;s controls</source>
+        <source>Move between the console's controls</source>
         <translation>在面板的控件之间移动</translation>
     </message>
     <message>
@@ -228,16 +256,24 @@
         <translation>将选中的文字移动一个点（按住 Shift：十个点）</translation>
     </message>
     <message>
+        <source>My Fonts</source>
+        <translation>我的字体</translation>
+    </message>
+    <message>
         <source>No Photos</source>
         <translation>没有照片</translation>
+    </message>
+    <message>
+        <source>No camera found. Pick a photo to start.</source>
+        <translation>未找到相机。请选择一张照片开始。</translation>
     </message>
     <message>
         <source>No camera is available.</source>
         <translation>没有可用的相机。</translation>
     </message>
     <message>
-        <source>No camera. Choose a photo with the album button.</source>
-        <translation>没有相机。请用相册按钮选择照片。</translation>
+        <source>No file manager opened %1. Open it yourself and copy your font files there.</source>
+        <translation>没有文件管理器打开 %1。请自行打开，并将字体文件复制到其中。</translation>
     </message>
     <message>
         <source>OK</source>
@@ -250,6 +286,10 @@
     <message>
         <source>Open File…</source>
         <translation>打开文件…</translation>
+    </message>
+    <message>
+        <source>Open Fonts Folder</source>
+        <translation>打开字体文件夹</translation>
     </message>
     <message>
         <source>Open Photo</source>
@@ -294,6 +334,14 @@
     <message>
         <source>Rate/review in App Store</source>
         <translation>在 App Store 中评分</translation>
+    </message>
+    <message>
+        <source>Recent</source>
+        <translation>最近</translation>
+    </message>
+    <message>
+        <source>Recommended</source>
+        <translation>推荐</translation>
     </message>
     <message>
         <source>Redo</source>
@@ -346,6 +394,14 @@
     <message>
         <source>Stickers and funny faces</source>
         <translation>贴纸和搞怪表情</translation>
+    </message>
+    <message>
+        <source>Sunvale can set captions in your own fonts. Copy TrueType (.ttf) or OpenType (.otf) font files into the folder %1.
+
+-&gt;The button below opens that folder in your file manager (it is made when it is missing).</source>
+        <translation>Sunvale 可以用你自己的字体排版文字。请将 TrueType（.ttf）或 OpenType（.otf）字体文件复制到文件夹 %1 中。
+
+-&gt;下方的按钮会在文件管理器中打开该文件夹（如不存在会先创建）。</translation>
     </message>
     <message>
         <source>Sweet</source>
@@ -408,6 +464,14 @@
         <translation>无法创建滤镜文件夹。</translation>
     </message>
     <message>
+        <source>The fonts folder can't be made.</source>
+        <translation>无法创建字体文件夹。</translation>
+    </message>
+    <message>
+        <source>The fonts folder can't be opened.</source>
+        <translation>无法打开字体文件夹。</translation>
+    </message>
+    <message>
         <source>The original photo is no longer available. Please take or pick it again.</source>
         <translation>原始照片已不可用。请重新拍摄或选择。</translation>
     </message>
@@ -468,11 +532,11 @@
         <translation>没有可写入配方的图片。</translation>
     </message>
     <message>
-        <source>This photo can&apos;t be opened.</source>
+        <source>This photo can't be opened.</source>
         <translation>无法打开此照片。</translation>
     </message>
     <message>
-        <source>This recipe can&apos;t be opened.</source>
+        <source>This recipe can't be opened.</source>
         <translation>无法打开此配方。</translation>
     </message>
     <message>
@@ -504,6 +568,10 @@
         <translation>要更新到最新版本吗？</translation>
     </message>
     <message>
+        <source>Your Fonts</source>
+        <translation>你的字体</translation>
+    </message>
+    <message>
         <source>\ held, or middle button held on the picture</source>
         <translation>按住 \，或在图片上按住鼠标中键</translation>
     </message>
@@ -516,11 +584,11 @@
         <translation>条目数超过 LUT_3D_SIZE %1 允许的数量（%2）。</translation>
     </message>
     <message>
-        <source>the keyword %1 comes after the table&apos;s entries.</source>
+        <source>the keyword %1 comes after the table's entries.</source>
         <translation>关键字 %1 出现在表的条目之后。</translation>
     </message>
     <message>
-        <source>the table&apos;s entries begin before its LUT_3D_SIZE line.</source>
+        <source>the table's entries begin before its LUT_3D_SIZE line.</source>
         <translation>表的条目在 LUT_3D_SIZE 行之前开始。</translation>
     </message>
     <message>

@@ -385,6 +385,9 @@ const std::vector<IndirectCall>& indirectCalls()
         // sentence with numbers in it is already filled in and stays English.
         {"edit/capture/CaptureFlow.cpp", "decoded.message.toUtf8().constData()"},
         {"edit/capture/CaptureFlow.cpp", "message.toUtf8().constData()"},
+        // The font catalogs' tips and the tablet colour pane's captions.
+        {"styling/FontBrowser.cpp", "kTips[index]"},
+        {"styling/TextConsole.cpp", "text"},
     };
     return calls;
 }
