@@ -8,6 +8,7 @@
 //   LightConsoles  (edit/light/)    the light and filter consoles and their marks
 //   CaptureFlow    (edit/capture/)  taking, picking, importing, the crop screen
 //   CaptionManager (captions/)      the captions on the preview and the text panel
+//   ShareConsole   (share/)         the tablet share console and its hub
 //
 // The controller is created once at start and lives as long as the process.
 // Views are owned by the view hierarchy (a superview deletes its subviews), so
@@ -19,6 +20,7 @@
 #include "platform/kit/screens/PhotoPicker.h"
 #include "platform/kit/screens/Popover.h"
 #include "platform/kit/screens/ScreenController.h"
+#include "share/ShareDelegate.h"
 
 #include <QPointer>
 
@@ -29,16 +31,20 @@ class CaptureFlow;
 class LightConsoles;
 class LightControls;
 class PreviewChain;
+class ShareConsole;
+class ShareCore;
 
 namespace kit {
 class Button;
+class Control;
 class View;
 } // namespace kit
 
 class ViewController : public kit::ScreenController,
                        public kit::PhotoPickerDelegate,
                        public kit::NavigationControllerDelegate,
-                       public kit::PopoverDelegate
+                       public kit::PopoverDelegate,
+                       public ShareDelegate
 {
 public:
     ViewController();
@@ -78,7 +84,21 @@ public:
     // --- The finished picture ---------------------------------------------------
     // The picture at the photo's resolution with its captions, as the share hub
     // asks for it; an error for the user when the original photo is gone.
-    ShareImageResult getShareImage() const;
+    ShareImageResult getShareImage() const override;
+    // The same, its inputs (the edit state, the captions drawn at their label
+    // size) taken now, as work for another thread.
+    std::function<ShareImageResult()> prepareShareImage() const override;
+    QByteArray shareExif() const override;
+
+    // --- Sharing ---------------------------------------------------------------------
+    // Tablets: builds the share console on the first choice of the share tab.
+    void setShareConsoleView();
+    // The console's target buttons: ignored in capture mode, otherwise a new
+    // picture for every share.
+    void shareByCore(kit::Control* sender);
+    // The tablet's share hub, once the console exists.
+    ShareCore* core() const;
+    ShareConsole* shareConsole() const { return m_shareConsole.get(); }
 
     // --- Recipes ------------------------------------------------------------------
     // The current picture as a recipe: the photo, the edit state and the
@@ -88,7 +108,7 @@ public:
     recipe::Recipe recipe() const;
     // Writes recipe() as a JSON document to `path`. False, with a sentence in
     // `error`, when no photo is being edited or the file cannot be written.
-    bool writeRecipe(const QString& path, QString* error = nullptr) const;
+    bool writeRecipe(const QString& path, QString* error = nullptr) const override;
     // Opens a recipe to edit its picture again: the photo as a pick (cut to its
     // centred square when it is not one), the edit state with the consoles
     // following, the captions made anew in place of those on the preview. A
@@ -142,7 +162,7 @@ public:
     kit::Button* btnShare() const { return m_btnShare; } // tablets only
     // The text and share consoles, built the first time their mode is chosen.
     // Until the styling console exists the text console offers adding a
-    // caption; the share console says what is coming.
+    // caption.
     kit::View* textConsoleView() const { return m_textConsoleView; }
     kit::View* shareConsoleView() const { return m_shareConsoleView; }
 
@@ -157,7 +177,6 @@ private:
     kit::View* consoleView(Console console) const;
     void buildConsoleIfNeeded(Console console);
     kit::View* consolePanel();
-    kit::View* comingSoonConsole(const char* text);
     kit::View* interimTextConsole();
     void showOnly(Console console);
 
@@ -169,6 +188,7 @@ private:
     std::unique_ptr<LightConsoles> m_lightConsoles;
     std::unique_ptr<CaptureFlow> m_capture;
     std::unique_ptr<CaptionManager> m_captions;
+    std::unique_ptr<ShareConsole> m_shareConsole;
 
     kit::View* m_captureBar = nullptr;
     kit::View* m_modeBar = nullptr;
