@@ -24,7 +24,7 @@ packages=(
   fonts-gfs-didot
   qt6-image-formats-plugins
   # end-to-end tests
-  xvfb xauth xdotool x11-apps
+  xvfb xauth xdotool x11-apps xclip
   # fuzz harnesses: clang, its sanitizer and libFuzzer runtimes, llvm-symbolizer
   clang libclang-rt-14-dev llvm-14
 )
