@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QApplication>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -272,6 +274,30 @@ TEST(PrintLayout, ThePictureIsFittedToThePageAndCentred)
     for (const Case& c : cases)
         EXPECT_EQ(DesktopSharers::fitToPage(c.picture, c.page), c.expected);
     EXPECT_TRUE(DesktopSharers::fitToPage({0, 0}, {0, 0, 600, 800}).isNull());
+}
+
+TEST_F(DesktopSharersTest, PrintOpensThePreviewAndOnlyAPrintCountsAsShared)
+{
+    auto previewDialog = [] {
+        QPrintPreviewDialog* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible())
+                found = d;
+        return found;
+    };
+    for (bool printed : {false, true}) {
+        SCOPED_TRACE(printed);
+        desktop->share(SharerKind::Print, item());
+        QCoreApplication::processEvents();
+        QPrintPreviewDialog* dialog = previewDialog();
+        ASSERT_TRUE(dialog);
+        if (printed)
+            dialog->accept();
+        else
+            dialog->reject();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sendFinished, printed ? 1 : 0);
+    }
 }
 
 TEST(PrintLayout, PrintsToPdf)
