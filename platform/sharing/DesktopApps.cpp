@@ -273,12 +273,14 @@ std::optional<QStringList> splitExec(const QString& exec)
     return words;
 }
 
-std::optional<QStringList> commandFor(const DesktopApp& app, const QString& file)
+namespace {
+
+// `file` stands for %f %F, `url` for %u %U.
+std::optional<QStringList> expand(const DesktopApp& app, const QString& file, const QString& url)
 {
     const std::optional<QStringList> words = splitExec(app.exec);
     if (!words || words->isEmpty())
         return std::nullopt;
-    const QString url = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
     QStringList command;
     bool fileGiven = false;
     for (const QString& word : *words) {
@@ -328,9 +330,8 @@ std::optional<QStringList> commandFor(const DesktopApp& app, const QString& file
     return command;
 }
 
-bool launch(const DesktopApp& app, const QString& file)
+bool start(const DesktopApp& app, const std::optional<QStringList>& command)
 {
-    const std::optional<QStringList> command = commandFor(app, file);
     if (!command)
         return false;
     QString program = command->first();
@@ -340,6 +341,37 @@ bool launch(const DesktopApp& app, const QString& file)
         return false;
     const QString workingDirectory = app.workingDirectory.isEmpty() ? QDir::homePath() : app.workingDirectory;
     return QProcess::startDetached(program, command->mid(1), workingDirectory);
+}
+
+} // namespace
+
+std::optional<QStringList> commandFor(const DesktopApp& app, const QString& file)
+{
+    return expand(app, file, QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+}
+
+std::optional<QStringList> commandForUrl(const DesktopApp& app, const QUrl& url)
+{
+    const QString text = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    return expand(app, text, url.toString(QUrl::FullyEncoded));
+}
+
+bool launch(const DesktopApp& app, const QString& file)
+{
+    return start(app, commandFor(app, file));
+}
+
+bool launchUrl(const DesktopApp& app, const QUrl& url)
+{
+    return start(app, commandForUrl(app, url));
+}
+
+bool openWithSchemeHandler(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().isEmpty())
+        return false;
+    const QList<DesktopApp> handlers = appsFor(QStringLiteral("x-scheme-handler/") + url.scheme().toLower());
+    return !handlers.isEmpty() && launchUrl(handlers.first(), url);
 }
 
 } // namespace sharing::desktopapps

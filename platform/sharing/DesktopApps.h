@@ -8,6 +8,7 @@
 // line, so a file name or an entry cannot smuggle in a command.
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -46,8 +47,17 @@ std::optional<QStringList> splitExec(const QString& exec);
 // Exec line is malformed or names no program.
 std::optional<QStringList> commandFor(const DesktopApp& app, const QString& file);
 
+// The same for a URL (a scheme handler's): the URL stands for the file codes too.
+std::optional<QStringList> commandForUrl(const DesktopApp& app, const QUrl& url);
+
 // Starts the application with the file, detached; false when it could not start.
 bool launch(const DesktopApp& app, const QString& file);
+// Starts the application with the URL, detached.
+bool launchUrl(const DesktopApp& app, const QUrl& url);
+
+// Opens `url` with the desktop's handler for its scheme (the default one
+// first), started directly; false when there is none or it could not start.
+bool openWithSchemeHandler(const QUrl& url);
 
 } // namespace desktopapps
 

@@ -1,6 +1,7 @@
 #include "platform/wechat/WXApi.h"
 
 #include "platform/kit/Url.h"
+#include "platform/sharing/DesktopApps.h"
 #include "platform/storage/Directories.h"
 
 #include <QDataStream>
@@ -31,7 +32,7 @@ bool canOpen(const QUrl& url)
 
 bool open(const QUrl& url)
 {
-    return state().open ? state().open(url) : kit::openUrl(url);
+    return state().open ? state().open(url) : sharing::desktopapps::openWithSchemeHandler(url);
 }
 
 constexpr quint32 kMagic = 0x57584d31; // "WXM1"

@@ -3,6 +3,7 @@
 // launch without a shell, and the hub's menu or its alert.
 #include "tests/share/ShareFixture.h"
 
+#include "platform/kit/controls/Button.h"
 #include "platform/sharing/DesktopApps.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrlQuery>
 
 using namespace sharetest;
 using sharing::DesktopApp;
@@ -196,4 +198,65 @@ TEST_F(ShareFixture, OpenInWritesTheSameFileAndOffersTheAppsOrSaysThereAreNone)
     EXPECT_GT(written.green(), 245);
     EXPECT_LT(written.red() + written.blue(), 10);
     core.dic()->dismissWithClickedButtonIndex(0, false);
+}
+
+TEST_F(ShareFixture, OpenInLaunchesTheChosenAppWithTheFile)
+{
+    XdgFixture xdg;
+    const QString script = xdg.root.path() + QStringLiteral("/viewer");
+    xdg.write(QStringLiteral("viewer"),
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    xdg.write(QStringLiteral("system-data/applications/viewer.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Viewer\nMimeType=image/jpeg;\nExec=\"" + script.toUtf8() +
+                  "\" --open %U\n");
+    ShareCore core(host.get(), &delegate);
+    core.btnShareClicked(sharetags::kOpenIn);
+    finishShare();
+    ASSERT_TRUE(core.dic());
+    ASSERT_EQ(core.dic()->buttonTitleAtIndex(1), QStringLiteral("Viewer"));
+    core.dic()->buttonAtIndex(1)->sendActions(kit::TouchUpInside);
+    EXPECT_FALSE(core.dic());
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(script + QStringLiteral(".args")) && t.elapsed() < 5000)
+        QThread::msleep(20);
+    QFile args(script + QStringLiteral(".args"));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    const QString file = ShareCore::getDircPath() + QStringLiteral("/TempOpenIn.jpg");
+    EXPECT_EQ(QString::fromUtf8(args.readAll()),
+              QStringLiteral("--open\n") + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QLatin1Char('\n'));
+}
+
+TEST_F(ShareFixture, WeChatThroughTheDesktopsWeixinHandler)
+{
+    XdgFixture xdg;
+    // The desktop's own URL handling: xdg-mime finds the fake handler, which
+    // records the URL it is opened with.
+    wechat::WXApi::setUrlHandling({}, {});
+    EXPECT_FALSE(wechat::WXApi::isWXAppInstalled());
+    const QString script = xdg.root.path() + QStringLiteral("/fake-wechat");
+    xdg.write(QStringLiteral("fake-wechat"),
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    xdg.write(QStringLiteral("home-data/applications/fake-wechat.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Fake WeChat\nMimeType=x-scheme-handler/weixin;\nExec=" +
+                  script.toUtf8() + " %u\n");
+    xdg.write(QStringLiteral("home-config/mimeapps.list"),
+              "[Default Applications]\nx-scheme-handler/weixin=fake-wechat.desktop\n");
+    ASSERT_TRUE(wechat::WXApi::isWXAppInstalled());
+    ShareCore core(host.get(), &delegate);
+    EXPECT_TRUE(core.getShareIcons().tags.contains(sharetags::kMoments));
+    core.btnShareClicked(sharetags::kMoments);
+    finishShare();
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(script + QStringLiteral(".args")) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QFile args(script + QStringLiteral(".args"));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly)) << "the handler was not started";
+    const QUrl url(QString::fromUtf8(args.readAll()).trimmed());
+    EXPECT_EQ(url.scheme(), QStringLiteral("weixin"));
+    EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("scene")), QStringLiteral("1"));
+    EXPECT_TRUE(alerts().isEmpty());
 }
