@@ -1,6 +1,6 @@
 #include "share/Promotion.h"
 
-#include "platform/kit/Url.h"
+#include "platform/sharing/DesktopApps.h"
 #include "share/ShareCore.h"
 
 namespace {
@@ -27,10 +27,22 @@ const std::vector<PromotionRow>& promotionRows()
 
 std::vector<PromotionRow> shownPromotionRows()
 {
+    // An app counts as installed when some desktop entry handles its URL
+    // scheme (declared in the entry or associated in mimeapps.list): one scan
+    // of the entries for all four, instead of a query program run per app.
+    QHash<QString, QList<sharing::DesktopApp>> handlers;
+    if (!installedCheck()) {
+        QStringList types;
+        for (const PromotionRow& row : promotionRows())
+            types << QStringLiteral("x-scheme-handler/") + QUrl(QString::fromLatin1(row.testUrl)).scheme();
+        handlers = sharing::desktopapps::appsForTypes(types);
+    }
     std::vector<PromotionRow> shown;
     for (const PromotionRow& row : promotionRows()) {
         const QUrl url(QString::fromLatin1(row.testUrl));
-        const bool installed = installedCheck() ? installedCheck()(url) : kit::canOpenUrl(url);
+        const bool installed = installedCheck()
+                                   ? installedCheck()(url)
+                                   : !handlers.value(QStringLiteral("x-scheme-handler/") + url.scheme()).isEmpty();
         if (!installed)
             shown.push_back(row);
     }

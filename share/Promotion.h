@@ -1,7 +1,7 @@
 #pragma once
 // The maker's other apps, offered under "Our Other Apps" on both share
 // surfaces when they are not installed. On the desktop an app counts as
-// installed when the desktop has a handler for its URL scheme.
+// installed when a desktop entry handles its URL scheme.
 #include <QString>
 #include <QUrl>
 
@@ -22,5 +22,5 @@ const std::vector<PromotionRow>& promotionRows();
 // The rows whose app is not installed, in order.
 std::vector<PromotionRow> shownPromotionRows();
 
-// How "installed" is asked (tests); null puts the desktop's URL handler query back.
+// How "installed" is asked (tests); null puts the desktop entries' scan back.
 void setPromotionInstalledCheck(std::function<bool(const QUrl&)> canOpen);

@@ -155,9 +155,10 @@ std::optional<DesktopApp> readEntry(const QString& path, const QString& id)
     return app;
 }
 
-QList<DesktopApp> appsFor(const QString& mimeType)
+QHash<QString, QList<DesktopApp>> appsForTypes(const QStringList& mimeTypes)
 {
-    // Every entry by its id; the first directory that has an id wins.
+    // Every entry by its id; the first directory that has an id wins. Each
+    // entry is read once, whatever the number of types asked.
     QHash<QString, QString> entryPaths;
     for (const QString& dir : applicationDirectories()) {
         QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
@@ -169,61 +170,85 @@ QList<DesktopApp> appsFor(const QString& mimeType)
                 entryPaths.insert(id, path);
         }
     }
-
-    // The associations: added and default ones count in list order; a removal
-    // in a more important list hides the association in the lists below it.
-    QStringList added;
-    QSet<QString> removed;
-    QString defaultId;
-    for (const QString& list : mimeappsLists()) {
-        const QHash<QString, QString> removals = readGroup(list, QStringLiteral("Removed Associations"));
-        const QHash<QString, QString> additions = readGroup(list, QStringLiteral("Added Associations"));
-        const QHash<QString, QString> defaults = readGroup(list, QStringLiteral("Default Applications"));
-        if (defaultId.isEmpty()) {
-            for (const QString& id : listValue(defaults.value(mimeType))) {
-                if (entryPaths.contains(id) && !removed.contains(id)) {
-                    defaultId = id;
-                    break;
-                }
-            }
-        }
-        for (const QString& id : listValue(additions.value(mimeType))) {
-            if (!removed.contains(id) && !added.contains(id))
-                added << id;
-        }
-        for (const QString& id : listValue(removals.value(mimeType)))
-            removed.insert(id);
-    }
-
-    QList<DesktopApp> apps;
-    QSet<QString> seen;
-    auto consider = [&](const QString& id, bool associated) {
-        if (seen.contains(id) || !entryPaths.contains(id))
-            return;
-        const QString path = entryPaths.value(id);
-        if (!associated) {
-            const QStringList types =
-                listValue(readGroup(path, QStringLiteral("Desktop Entry")).value(QStringLiteral("MimeType")));
-            if (!types.contains(mimeType) || removed.contains(id))
-                return;
-        }
-        seen.insert(id);
-        if (std::optional<DesktopApp> app = readEntry(path, id))
-            apps << *app;
-    };
-    for (const QString& id : added)
-        consider(id, true);
     QStringList ids = entryPaths.keys();
     ids.sort();
+    QHash<QString, QStringList> typesOf;
     for (const QString& id : ids)
-        consider(id, false);
+        typesOf.insert(id, listValue(readGroup(entryPaths.value(id), QStringLiteral("Desktop Entry"))
+                                         .value(QStringLiteral("MimeType"))));
+    struct Lists {
+        QHash<QString, QString> removals, additions, defaults;
+    };
+    QList<Lists> lists;
+    for (const QString& list : mimeappsLists())
+        lists.append({readGroup(list, QStringLiteral("Removed Associations")),
+                      readGroup(list, QStringLiteral("Added Associations")),
+                      readGroup(list, QStringLiteral("Default Applications"))});
 
-    std::sort(apps.begin(), apps.end(), [&defaultId](const DesktopApp& a, const DesktopApp& b) {
-        if ((a.id == defaultId) != (b.id == defaultId))
-            return a.id == defaultId;
-        return QString::localeAwareCompare(a.name, b.name) < 0;
-    });
-    return apps;
+    QHash<QString, std::optional<DesktopApp>> entries;
+    auto entry = [&](const QString& id) {
+        if (!entries.contains(id))
+            entries.insert(id, readEntry(entryPaths.value(id), id));
+        return entries.value(id);
+    };
+
+    QHash<QString, QList<DesktopApp>> result;
+    for (const QString& mimeType : mimeTypes) {
+        // The associations: added and default ones count in list order; a
+        // removal in a more important list hides the association in the lists
+        // below it.
+        QStringList added;
+        QSet<QString> removed;
+        QString defaultId;
+        for (const Lists& l : lists) {
+            if (defaultId.isEmpty()) {
+                for (const QString& id : listValue(l.defaults.value(mimeType))) {
+                    if (entryPaths.contains(id) && !removed.contains(id)) {
+                        defaultId = id;
+                        break;
+                    }
+                }
+            }
+            for (const QString& id : listValue(l.additions.value(mimeType))) {
+                if (!removed.contains(id) && !added.contains(id))
+                    added << id;
+            }
+            for (const QString& id : listValue(l.removals.value(mimeType)))
+                removed.insert(id);
+        }
+
+        QList<DesktopApp> apps;
+        QSet<QString> seen;
+        auto consider = [&](const QString& id, bool associated) {
+            if (seen.contains(id) || !entryPaths.contains(id))
+                return;
+            if (!associated && (!typesOf.value(id).contains(mimeType) || removed.contains(id)))
+                return;
+            seen.insert(id);
+            if (std::optional<DesktopApp> app = entry(id))
+                apps << *app;
+        };
+        // A default counts as associated, as the desktop's own tools take it.
+        if (!defaultId.isEmpty())
+            consider(defaultId, true);
+        for (const QString& id : added)
+            consider(id, true);
+        for (const QString& id : ids)
+            consider(id, false);
+
+        std::sort(apps.begin(), apps.end(), [&defaultId](const DesktopApp& a, const DesktopApp& b) {
+            if ((a.id == defaultId) != (b.id == defaultId))
+                return a.id == defaultId;
+            return QString::localeAwareCompare(a.name, b.name) < 0;
+        });
+        result.insert(mimeType, apps);
+    }
+    return result;
+}
+
+QList<DesktopApp> appsFor(const QString& mimeType)
+{
+    return appsForTypes({mimeType}).value(mimeType);
 }
 
 std::optional<QStringList> splitExec(const QString& exec)

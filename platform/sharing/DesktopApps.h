@@ -6,6 +6,8 @@
 // quoting and the field codes %f %F %u %U %i %c %k %%) into a program and an
 // argument list, and starts the program directly: no shell ever sees the
 // line, so a file name or an entry cannot smuggle in a command.
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -37,6 +39,8 @@ std::optional<DesktopApp> readEntry(const QString& path, const QString& id);
 // The applications that open `mimeType`: the default one first, then the
 // others by name; entries removed from the type's associations are left out.
 QList<DesktopApp> appsFor(const QString& mimeType);
+// The same for several types at once, each desktop entry read once.
+QHash<QString, QList<DesktopApp>> appsForTypes(const QStringList& mimeTypes);
 
 // The Exec line split into words by the desktop entry quoting rules; nothing
 // for a malformed line (an unterminated quote, a reserved character outside

@@ -260,3 +260,17 @@ TEST_F(ShareFixture, WeChatThroughTheDesktopsWeixinHandler)
     EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("scene")), QStringLiteral("1"));
     EXPECT_TRUE(alerts().isEmpty());
 }
+
+TEST_F(ShareFixture, APromotedAppWithASchemeHandlerCountsAsInstalled)
+{
+    XdgFixture xdg;
+    setPromotionInstalledCheck({});
+    EXPECT_EQ(shownPromotionRows().size(), 4u);
+    xdg.entry("system-data", "vantorel.desktop", "Vantorel", "MimeType=x-scheme-handler/oxbrinvantorel;\n");
+    xdg.entry("home-data", "other.desktop", "Other", "");
+    xdg.write("home-config/mimeapps.list", "[Default Applications]\nx-scheme-handler/oxbrinmirthal=other.desktop\n");
+    const std::vector<PromotionRow> shown = shownPromotionRows();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_STREQ(shown[0].image, "Quorrish.jpg");
+    EXPECT_STREQ(shown[1].image, "Belmaric.jpg");
+}
