@@ -121,7 +121,7 @@ TEST(DesktopApps, FieldCodesExpandToArgumentsNeverToAShellLine)
     app.name = QStringLiteral("Viewer");
     app.icon = QStringLiteral("viewer-icon");
     app.path = QStringLiteral("/usr/share/applications/viewer.desktop");
-    const QString file = QStringLiteral("/tmp dir/it's \"a\" $(x).jpg");
+    const QString file = QStringLiteral("/photos dir/it's \"a\" $(x).jpg");
     const QString url = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
     struct Case {
         const char* exec;

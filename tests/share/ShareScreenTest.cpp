@@ -11,7 +11,10 @@
 #include "platform/kit/controls/Label.h"
 #include "platform/kit/controls/ScrollView.h"
 #include "platform/kit/screens/NavigationController.h"
+#include "captions/CaptionManager.h"
 #include "share/ShareConsole.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace sharetest;
 namespace tags = sharetags;
@@ -254,4 +257,28 @@ TEST_F(ShareFixture, MainScreenShowsTheConsoleOnTabletsAndPushesTheScreenOnPhone
         CaptureFlow::setShareScreenFactory({});
         main.tearDown(3);
     }
+}
+
+TEST_F(ShareFixture, ThePictureComposedOnThePoolIsTheOneComposedHere)
+{
+    screenharness::useDevice(QStringLiteral("tablet"));
+    screenharness::MainScreen main;
+    main.build(nullptr);
+    QImage photo(1336, 1336, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x % 256, y % 256, 90));
+    main.controller->capture().chooseImage(photo);
+    screenharness::settle(3);
+    ASSERT_TRUE(main.controller->isEditMode());
+    main.controller->captions().addNewText(QStringLiteral("Sunvale"));
+    const ShareImageResult here = main.controller->getShareImage();
+    ASSERT_TRUE(here) << qPrintable(here.error);
+    std::function<ShareImageResult()> work = main.controller->prepareShareImage();
+    ASSERT_TRUE(work);
+    QFuture<ShareImageResult> pooled = QtConcurrent::run(work);
+    const ShareImageResult there = pooled.result();
+    ASSERT_TRUE(there) << qPrintable(there.error);
+    EXPECT_EQ(there.image.convertToFormat(QImage::Format_RGB32), here.image.convertToFormat(QImage::Format_RGB32));
+    main.tearDown(3);
 }
