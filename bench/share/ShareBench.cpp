@@ -13,6 +13,7 @@
 #include "captions/CaptionView.h"
 #include "platform/kit/controls/Button.h"
 #include "platform/kit/screens/ActivityIndicator.h"
+#include "platform/kit/screens/AlertView.h"
 #include "platform/sharing/Sharers.h"
 #include "share/ShareConsole.h"
 #include "share/ShareCore.h"
@@ -77,9 +78,29 @@ private:
     qint64 m_longest = 0;
 };
 
+// XDG_RUNTIME_DIR pointed elsewhere while it lives.
+class PrivateRuntimeDir
+{
+public:
+    explicit PrivateRuntimeDir(const QString& path) : m_saved(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", path.toUtf8());
+    }
+    ~PrivateRuntimeDir() { qputenv("XDG_RUNTIME_DIR", m_saved); }
+    PrivateRuntimeDir(const PrivateRuntimeDir&) = delete;
+    PrivateRuntimeDir& operator=(const PrivateRuntimeDir&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
 void BM_AlbumsTapToSaved(benchmark::State& state)
 {
     const bool tablet = state.range(0) != 0;
+    // A private temporary folder: the photo cache is one fixed file there,
+    // which other runs on this machine must not share.
+    QTemporaryDir runtime;
+    const PrivateRuntimeDir privateRuntime(runtime.path()); // outlives the screen below
     QTemporaryDir album;
     sharing::DesktopSharers::setAlbumDirectory(album.path());
     screenharness::ShownMainScreen screen(tablet ? QStringLiteral("tablet") : QStringLiteral("phone"), 2);
@@ -124,7 +145,14 @@ void BM_AlbumsTapToSaved(benchmark::State& state)
         state.PauseTiming();
         longestBlock = std::max(longestBlock, watch.stopMs());
         if (limit.elapsed() >= 30000) {
-            state.SkipWithError("no \"Saved!\"");
+            // Say what the screen shows instead.
+            QString shown = indicator->text();
+            for (kit::View* v : screen.window->rootView()->subviews())
+                if (auto* alert = qobject_cast<kit::AlertView*>(v))
+                    shown += QStringLiteral(" / ") + alert->message();
+            static QByteArray error;
+            error = QStringLiteral("no \"Saved!\": %1").arg(shown).toUtf8();
+            state.SkipWithError(error.constData());
             break;
         }
         indicator->hide();
