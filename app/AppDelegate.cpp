@@ -12,6 +12,8 @@
 #include "platform/kit/screens/NavigationController.h"
 #include "platform/kit/screens/ScreenController.h"
 #include "platform/settings/ServiceSettings.h"
+#include "share/ShareCore.h"
+#include "share/ShareViewController.h"
 #include "platform/settings/SharingConfigurator.h"
 #include "platform/sharing/Notifications.h"
 #include "share/ADCenter.h"
@@ -47,7 +49,15 @@ void AppDelegate::initEnvironment()
     services::SharingConfigurator::setShared(std::make_shared<OrvelleConfigurator>());
     RateManager::defaultManager().launchAdd();
     UpdateManager::defaultManager().fresh();
-    const QString weChatAppId = services::ServiceSettings::current().weChatAppId;
+    // The sharers' store links and the share screen's banner come from the
+    // same settings and the same ad centre as everything else.
+    const services::ServiceSettings& settings = services::ServiceSettings::current();
+    ShareSettings share = ShareCore::defaultSettings();
+    share.storeHost = settings.storeHost;
+    share.appStoreId = settings.storeId;
+    ShareCore::setDefaultSettings(share);
+    ShareViewController::setBannerSource([] { return ADCenter::defaultCenter().adView(); });
+    const QString weChatAppId = settings.weChatAppId;
     if (links::ChatService* chat = links::chatService(); chat && !weChatAppId.isEmpty()) {
         if (Helper::isWXAppInstalled())
             chat->registerApp(weChatAppId);

@@ -14,6 +14,7 @@
 // SUNVALE_REPORT_FIRST_FRAME=1 prints a line when the first preview frame has
 // arrived; SUNVALE_REPORT_FIRST_FRAME=exit prints it and quits.
 #include "app/AppDelegate.h"
+#include "platform/wechat/WXApi.h"
 #include "app/DesktopSession.h"
 #include "app/Limits.h"
 #include "app/ViewController.h"
@@ -119,6 +120,8 @@ int main(int argc, char** argv)
     desktop::setUpWindow(application.window());
     desktop::installQuitPaths(application.window());
 
+    // WeChat on the desktop: the stand-in over the "weixin" URL handler.
+    wechat::installChatService();
     AppDelegate delegate;
     if (!delegate.didFinishLaunching())
         return 1;

@@ -24,6 +24,9 @@
 #include "platform/storage/Directories.h"
 #include "share/ADCenter.h"
 #include "styling/TextConsole.h"
+#include "share/ShareConsole.h"
+#include "share/ShareCore.h"
+#include "share/ShareViewController.h"
 
 #include <QColor>
 #include <QDir>
@@ -97,6 +100,14 @@ ViewController::ViewController()
     m_textConsole = std::make_unique<TextConsole>(*m_captions, m_preview->uiType(), m_iOS7,
                                                   [this] { return navigationController(); });
     m_capture->setRecipeOpener([this](const QString& path) { return openRecipeFile(path); });
+    // The phone's take button in edit mode pushes the share screen, its hub
+    // fed by the main screen that pushed it.
+    CaptureFlow::setShareScreenFactory([](kit::ScreenController* mainScreen) -> std::shared_ptr<kit::ScreenController> {
+        auto* delegate = dynamic_cast<ShareDelegate*>(mainScreen);
+        if (!delegate)
+            return nullptr;
+        return std::make_shared<ShareViewController>(delegate);
+    });
 
     kit::NotificationCenter::defaultCenter().addObserver(
         static_cast<QObject*>(this), QString::fromLatin1(sharing::kSendFinishedNotification), nullptr,
@@ -108,6 +119,7 @@ ViewController::ViewController()
 ViewController::~ViewController()
 {
     m_textConsole.reset();
+    m_shareConsole.reset();
     m_captions.reset();
     m_capture.reset();
     m_preview.reset();
@@ -264,35 +276,9 @@ void ViewController::buildConsoleIfNeeded(Console console)
         m_textConsole->setTextConsoleView();
         break;
     case Console::Share:
-        m_shareConsoleView = comingSoonConsole(SUNVALE_TEXT("Saving and sharing are coming in the next version."));
+        setShareConsoleView();
         break;
     }
-}
-
-kit::View* ViewController::consolePanel()
-{
-    // Where the light console sits: beside the preview on tablets, under it on
-    // phones (down to the capture bar).
-    const QRectF frame = m_preview->isTablet() ? QRectF(668, 0, 356, 718)
-                                  : QRectF(0, 320, 320, barLayout(m_preview->uiType()).bar.top() - 320);
-    auto* console = new kit::View(frame);
-    console->setBackgroundColor(Qt::white);
-    view()->addSubview(console);
-    return console;
-}
-
-kit::View* ViewController::comingSoonConsole(const char* text)
-{
-    kit::View* console = consolePanel();
-    const QRectF frame = console->bounds();
-    auto* label = new kit::Label(QRectF(20, 0, frame.width() - 40, frame.height()));
-    label->setFont(ui::helvetica(14));
-    label->setTextColor(ui::titleGrey());
-    label->setTextAlignment(kit::TextAlignment::Center);
-    label->setNumberOfLines(0);
-    label->setText(kit::localized(text));
-    console->addSubview(label);
-    return console;
 }
 
 void ViewController::showOnly(Console console)
@@ -449,6 +435,48 @@ void ViewController::showInterstitialHook(kit::ScreenController* host)
 ShareImageResult ViewController::getShareImage() const
 {
     return ::getShareImage(m_preview->imageInfo(), m_preview->previewWidth(), m_captions->exportCaptions());
+}
+
+std::function<ShareImageResult()> ViewController::prepareShareImage() const
+{
+    // The captions are toolkit views and are drawn here, at their label size;
+    // the rest of the composition needs only copies.
+    std::vector<ExportCaption> captions = m_captions->exportCaptions();
+    for (ExportCaption& caption : captions) {
+        if (!caption.render)
+            continue;
+        QImage drawn = caption.render();
+        caption.render = [drawn] { return drawn; };
+    }
+    return [info = m_preview->imageInfo(), width = m_preview->previewWidth(), captions = std::move(captions)] {
+        return ::getShareImage(info, width, captions);
+    };
+}
+
+QByteArray ViewController::shareExif() const
+{
+    return m_preview->imageInfo().exif();
+}
+
+// --- Sharing ---------------------------------------------------------------------------------
+
+void ViewController::setShareConsoleView()
+{
+    if (m_shareConsole || !m_preview->isTablet())
+        return;
+    m_shareConsole = std::make_unique<ShareConsole>(view(), this, this, [this] { return isEditMode(); });
+    m_shareConsoleView = m_shareConsole->view();
+}
+
+void ViewController::shareByCore(kit::Control* sender)
+{
+    if (m_shareConsole)
+        m_shareConsole->shareByCore(sender);
+}
+
+ShareCore* ViewController::core() const
+{
+    return m_shareConsole ? m_shareConsole->core() : nullptr;
 }
 
 // --- Recipes ---------------------------------------------------------------------------------

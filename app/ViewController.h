@@ -9,6 +9,7 @@
 //   CaptureFlow    (edit/capture/)  taking, picking, importing, the crop screen
 //   CaptionManager (captions/)      the captions on the preview and the text panel
 //   TextConsole    (styling/)       the text console and its font browser
+//   ShareConsole   (share/)         the tablet share console and its hub
 //
 // The controller is created once at start and lives as long as the process.
 // Views are owned by the view hierarchy (a superview deletes its subviews), so
@@ -22,6 +23,7 @@
 #include "platform/kit/screens/PhotoPicker.h"
 #include "platform/kit/screens/Popover.h"
 #include "platform/kit/screens/ScreenController.h"
+#include "share/ShareDelegate.h"
 
 #include <QPointer>
 
@@ -35,16 +37,20 @@ class LightConsoles;
 class LightControls;
 class PreviewChain;
 class TextConsole;
+class ShareConsole;
+class ShareCore;
 
 namespace kit {
 class Button;
+class Control;
 class View;
 } // namespace kit
 
 class ViewController : public kit::ScreenController,
                        public kit::PhotoPickerDelegate,
                        public kit::NavigationControllerDelegate,
-                       public kit::PopoverDelegate
+                       public kit::PopoverDelegate,
+                       public ShareDelegate
 {
 public:
     ViewController();
@@ -83,7 +89,21 @@ public:
     // --- The finished picture ---------------------------------------------------
     // The picture at the photo's resolution with its captions, as the share hub
     // asks for it; an error for the user when the original photo is gone.
-    ShareImageResult getShareImage() const;
+    ShareImageResult getShareImage() const override;
+    // The same, its inputs (the edit state, the captions drawn at their label
+    // size) taken now, as work for another thread.
+    std::function<ShareImageResult()> prepareShareImage() const override;
+    QByteArray shareExif() const override;
+
+    // --- Sharing ---------------------------------------------------------------------
+    // Tablets: builds the share console on the first choice of the share tab.
+    void setShareConsoleView();
+    // The console's target buttons: ignored in capture mode, otherwise a new
+    // picture for every share.
+    void shareByCore(kit::Control* sender);
+    // The tablet's share hub, once the console exists.
+    ShareCore* core() const;
+    ShareConsole* shareConsole() const { return m_shareConsole.get(); }
 
     // --- Recipes ------------------------------------------------------------------
     // The current picture as a recipe: the photo, the edit state and the
@@ -93,7 +113,7 @@ public:
     recipe::Recipe recipe() const;
     // Writes recipe() as a JSON document to `path`. False, with a sentence in
     // `error`, when no photo is being edited or the file cannot be written.
-    bool writeRecipe(const QString& path, QString* error = nullptr) const;
+    bool writeRecipe(const QString& path, QString* error = nullptr) const override;
     // Opens a recipe to edit its picture again: the photo as a pick (cut to its
     // centred square when it is not one), the edit state with the consoles
     // following, the captions made anew in place of those on the preview. A
@@ -187,7 +207,6 @@ public:
     kit::Button* btnText() const { return m_btnText; }
     kit::Button* btnShare() const { return m_btnShare; } // tablets only
     // The text and share consoles, built the first time their mode is chosen.
-    // The share console says what is coming.
     kit::View* textConsoleView() const;
     kit::View* shareConsoleView() const { return m_shareConsoleView; }
 
@@ -201,8 +220,6 @@ private:
     void selectTab(Console console);
     kit::View* consoleView(Console console) const;
     void buildConsoleIfNeeded(Console console);
-    kit::View* consolePanel();
-    kit::View* comingSoonConsole(const char* text);
     void showOnly(Console console);
 
     bool m_iOS7 = true;
@@ -214,6 +231,7 @@ private:
     std::unique_ptr<CaptureFlow> m_capture;
     std::unique_ptr<CaptionManager> m_captions;
     std::unique_ptr<TextConsole> m_textConsole;
+    std::unique_ptr<ShareConsole> m_shareConsole;
 
     kit::View* m_captureBar = nullptr;
     kit::View* m_modeBar = nullptr;

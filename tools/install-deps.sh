@@ -28,7 +28,7 @@ packages=(
   # update-check tests: the test certificate (and the library behind the TLS backend)
   openssl
   # end-to-end tests
-  xvfb xauth xdotool x11-apps x11-utils
+  xvfb xauth xdotool x11-apps x11-utils xclip
   # desktop integration checks (desktop-file-validate, appstreamcli, update-mime-database)
   desktop-file-utils appstream shared-mime-info
   # fuzz harnesses: clang, its sanitizer and libFuzzer runtimes, llvm-symbolizer

@@ -16,6 +16,14 @@
         <translation>%1 konnte nicht angelegt werden. Legen Sie den Ordner selbst an und kopieren Sie Ihre Schriftdateien hinein.</translation>
     </message>
     <message>
+        <source>%1 could not be started.</source>
+        <translation>%1 konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>%1 is not available on this computer.</source>
+        <translation>%1 ist auf diesem Computer nicht verfügbar.</translation>
+    </message>
+    <message>
         <source>%1 needs three numbers.</source>
         <translation>%1 braucht drei Zahlen.</translation>
     </message>
@@ -38,6 +46,14 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
     <message>
         <source>Accept the crop, or an alert's default button</source>
         <translation>Zuschnitt übernehmen oder Standardtaste einer Meldung</translation>
+    </message>
+    <message>
+        <source>Albums</source>
+        <translation>Alben</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>Hinweis</translation>
     </message>
     <message>
         <source>All</source>
@@ -96,6 +112,18 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
         <translation>Farbtabellen</translation>
     </message>
     <message>
+        <source>Copied!</source>
+        <translation>Kopiert!</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Created by #Sunvale#</source>
+        <translation>Erstellt mit #Sunvale#</translation>
+    </message>
+    <message>
         <source>Crop</source>
         <translation>Zuschneiden</translation>
     </message>
@@ -146,6 +174,10 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
     <message>
         <source>F1, ?</source>
         <translation>F1, ?</translation>
+    </message>
+    <message>
+        <source>Facebook</source>
+        <translation>Facebook</translation>
     </message>
     <message>
         <source>Faded</source>
@@ -208,6 +240,10 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
         <translation>Filter importieren</translation>
     </message>
     <message>
+        <source>Instagram</source>
+        <translation>Instagram</translation>
+    </message>
+    <message>
         <source>Keys</source>
         <translation>Tasten</translation>
     </message>
@@ -240,12 +276,20 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
         <translation>Wird geladen …</translation>
     </message>
     <message>
+        <source>Mail</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
         <source>Memory</source>
         <translation>Erinnerung</translation>
     </message>
     <message>
         <source>Mild</source>
         <translation>Mild</translation>
+    </message>
+    <message>
+        <source>Moments</source>
+        <translation>Momente</translation>
     </message>
     <message>
         <source>Move between the console's controls</source>
@@ -272,8 +316,16 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
         <translation>Keine Kamera verfügbar.</translation>
     </message>
     <message>
+        <source>No compatible apps installed</source>
+        <translation>Keine passenden Programme installiert</translation>
+    </message>
+    <message>
         <source>No file manager opened %1. Open it yourself and copy your font files there.</source>
         <translation>Keine Dateiverwaltung hat %1 geöffnet. Öffnen Sie den Ordner selbst und kopieren Sie Ihre Schriftdateien hinein.</translation>
+    </message>
+    <message>
+        <source>No mail application is set up on this computer.</source>
+        <translation>Auf diesem Computer ist kein E-Mail-Programm eingerichtet.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -292,6 +344,10 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
         <translation>Schriftenordner öffnen</translation>
     </message>
     <message>
+        <source>Open In...</source>
+        <translation>Öffnen in …</translation>
+    </message>
+    <message>
         <source>Open Photo</source>
         <translation>Foto öffnen</translation>
     </message>
@@ -302,6 +358,10 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
     <message>
         <source>Original</source>
         <translation>Original</translation>
+    </message>
+    <message>
+        <source>Our Other Apps</source>
+        <translation>Unsere anderen Apps</translation>
     </message>
     <message>
         <source>Photos</source>
@@ -318,6 +378,10 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
     <message>
         <source>Press the control in the ring; arrow keys move a slider</source>
         <translation>Markiertes Element betätigen; Pfeiltasten bewegen einen Regler</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
     </message>
     <message>
         <source>Processing...</source>
@@ -364,8 +428,20 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
         <translation>Return</translation>
     </message>
     <message>
-        <source>Saving and sharing are coming in the next version.</source>
-        <translation>Speichern und Teilen kommen in der nächsten Version.</translation>
+        <source>Save &amp; Share</source>
+        <translation>Sichern &amp; Teilen</translation>
+    </message>
+    <message>
+        <source>Saved!</source>
+        <translation>Gesichert!</translation>
+    </message>
+    <message>
+        <source>Saving...</source>
+        <translation>Wird gesichert …</translation>
+    </message>
+    <message>
+        <source>Sent!</source>
+        <translation>Gesendet!</translation>
     </message>
     <message>
         <source>Sepia</source>
@@ -492,8 +568,28 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
         <translation>Das Bild konnte nicht zusammengesetzt werden.</translation>
     </message>
     <message>
+        <source>The picture could not be encoded.</source>
+        <translation>Das Bild konnte nicht codiert werden.</translation>
+    </message>
+    <message>
+        <source>The picture could not be prepared for mail.</source>
+        <translation>Das Bild konnte nicht für die E-Mail vorbereitet werden.</translation>
+    </message>
+    <message>
+        <source>The picture could not be prepared.</source>
+        <translation>Das Bild konnte nicht vorbereitet werden.</translation>
+    </message>
+    <message>
         <source>The picture could not be saved.</source>
         <translation>Das Bild konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: the folder %1 cannot be written to.</source>
+        <translation>Das Bild konnte nicht gesichert werden: In den Ordner %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: there is not enough space on the disk.</source>
+        <translation>Das Bild konnte nicht gesichert werden: Auf dem Datenträger ist nicht genug Platz.</translation>
     </message>
     <message>
         <source>The picture is %1 × %2 pixels; a Hald table is a square of 8, 27, 64, 125, 216, 343 or 512 pixels a side.</source>
@@ -510,6 +606,10 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
     <message>
         <source>The picture is too large: %1 megapixels, the limit is %2.</source>
         <translation>Das Bild ist zu groß: %1 Megapixel, die Grenze liegt bei %2.</translation>
+    </message>
+    <message>
+        <source>The picture was saved, but its recipe could not be written: %1</source>
+        <translation>Das Bild wurde gesichert, aber sein Rezept konnte nicht geschrieben werden: %1</translation>
     </message>
     <message>
         <source>The recipe could not be written to %1.</source>
@@ -544,6 +644,10 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
         <translation>Fotos in Gemälde verwandeln</translation>
     </message>
     <message>
+        <source>Twitter</source>
+        <translation>Twitter</translation>
+    </message>
+    <message>
         <source>Undo</source>
         <translation>Rückgängig</translation>
     </message>
@@ -562,6 +666,14 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
     <message>
         <source>We really appreciate you taking the time to rate or write a review for Sunvale. Thank you!</source>
         <translation>Wir freuen uns sehr, wenn Sie sich die Zeit nehmen, Sunvale zu bewerten oder eine Rezension zu schreiben. Vielen Dank!</translation>
+    </message>
+    <message>
+        <source>WeChat could not be reached.</source>
+        <translation>WeChat ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>WeiXin</source>
+        <translation>WeChat</translation>
     </message>
     <message>
         <source>Would you like to update to the latest version?</source>

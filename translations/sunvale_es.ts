@@ -16,6 +16,14 @@
         <translation>No se pudo crear %1. Créala tú y copia allí tus archivos de fuentes.</translation>
     </message>
     <message>
+        <source>%1 could not be started.</source>
+        <translation>No se pudo iniciar %1.</translation>
+    </message>
+    <message>
+        <source>%1 is not available on this computer.</source>
+        <translation>%1 no está disponible en este equipo.</translation>
+    </message>
+    <message>
         <source>%1 needs three numbers.</source>
         <translation>%1 necesita tres números.</translation>
     </message>
@@ -38,6 +46,14 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
     <message>
         <source>Accept the crop, or an alert's default button</source>
         <translation>Aceptar el recorte, o el botón predeterminado de un aviso</translation>
+    </message>
+    <message>
+        <source>Albums</source>
+        <translation>Álbumes</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>Aviso</translation>
     </message>
     <message>
         <source>All</source>
@@ -96,6 +112,18 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
         <translation>Tablas de color</translation>
     </message>
     <message>
+        <source>Copied!</source>
+        <translation>¡Copiado!</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Created by #Sunvale#</source>
+        <translation>Creado con #Sunvale#</translation>
+    </message>
+    <message>
         <source>Crop</source>
         <translation>Recortar</translation>
     </message>
@@ -146,6 +174,10 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
     <message>
         <source>F1, ?</source>
         <translation>F1, ?</translation>
+    </message>
+    <message>
+        <source>Facebook</source>
+        <translation>Facebook</translation>
     </message>
     <message>
         <source>Faded</source>
@@ -208,6 +240,10 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
         <translation>Importar filtro</translation>
     </message>
     <message>
+        <source>Instagram</source>
+        <translation>Instagram</translation>
+    </message>
+    <message>
         <source>Keys</source>
         <translation>Teclas</translation>
     </message>
@@ -240,12 +276,20 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
         <translation>Cargando…</translation>
     </message>
     <message>
+        <source>Mail</source>
+        <translation>Correo</translation>
+    </message>
+    <message>
         <source>Memory</source>
         <translation>Recuerdo</translation>
     </message>
     <message>
         <source>Mild</source>
         <translation>Suave</translation>
+    </message>
+    <message>
+        <source>Moments</source>
+        <translation>Momentos</translation>
     </message>
     <message>
         <source>Move between the console's controls</source>
@@ -272,8 +316,16 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
         <translation>No hay ninguna cámara disponible.</translation>
     </message>
     <message>
+        <source>No compatible apps installed</source>
+        <translation>No hay aplicaciones compatibles instaladas</translation>
+    </message>
+    <message>
         <source>No file manager opened %1. Open it yourself and copy your font files there.</source>
         <translation>Ningún gestor de archivos abrió %1. Ábrela tú y copia allí tus archivos de fuentes.</translation>
+    </message>
+    <message>
+        <source>No mail application is set up on this computer.</source>
+        <translation>No hay ninguna aplicación de correo configurada en este equipo.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -292,6 +344,10 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
         <translation>Abrir carpeta de fuentes</translation>
     </message>
     <message>
+        <source>Open In...</source>
+        <translation>Abrir en...</translation>
+    </message>
+    <message>
         <source>Open Photo</source>
         <translation>Abrir foto</translation>
     </message>
@@ -302,6 +358,10 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
     <message>
         <source>Original</source>
         <translation>Original</translation>
+    </message>
+    <message>
+        <source>Our Other Apps</source>
+        <translation>Nuestras otras apps</translation>
     </message>
     <message>
         <source>Photos</source>
@@ -318,6 +378,10 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
     <message>
         <source>Press the control in the ring; arrow keys move a slider</source>
         <translation>Pulsar el control marcado; las flechas mueven un deslizador</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
     </message>
     <message>
         <source>Processing...</source>
@@ -364,8 +428,20 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
         <translation>Return</translation>
     </message>
     <message>
-        <source>Saving and sharing are coming in the next version.</source>
-        <translation>Guardar y compartir llegarán en la próxima versión.</translation>
+        <source>Save &amp; Share</source>
+        <translation>Guardar y compartir</translation>
+    </message>
+    <message>
+        <source>Saved!</source>
+        <translation>¡Guardado!</translation>
+    </message>
+    <message>
+        <source>Saving...</source>
+        <translation>Guardando...</translation>
+    </message>
+    <message>
+        <source>Sent!</source>
+        <translation>¡Enviado!</translation>
     </message>
     <message>
         <source>Sepia</source>
@@ -492,8 +568,28 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
         <translation>No se pudo componer la imagen.</translation>
     </message>
     <message>
+        <source>The picture could not be encoded.</source>
+        <translation>No se pudo codificar la imagen.</translation>
+    </message>
+    <message>
+        <source>The picture could not be prepared for mail.</source>
+        <translation>No se pudo preparar la imagen para el correo.</translation>
+    </message>
+    <message>
+        <source>The picture could not be prepared.</source>
+        <translation>No se pudo preparar la imagen.</translation>
+    </message>
+    <message>
         <source>The picture could not be saved.</source>
         <translation>No se pudo guardar la imagen.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: the folder %1 cannot be written to.</source>
+        <translation>No se pudo guardar la imagen: no se puede escribir en la carpeta %1.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: there is not enough space on the disk.</source>
+        <translation>No se pudo guardar la imagen: no hay espacio suficiente en el disco.</translation>
     </message>
     <message>
         <source>The picture is %1 × %2 pixels; a Hald table is a square of 8, 27, 64, 125, 216, 343 or 512 pixels a side.</source>
@@ -510,6 +606,10 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
     <message>
         <source>The picture is too large: %1 megapixels, the limit is %2.</source>
         <translation>La imagen es demasiado grande: %1 megapíxeles, el límite es %2.</translation>
+    </message>
+    <message>
+        <source>The picture was saved, but its recipe could not be written: %1</source>
+        <translation>La imagen se guardó, pero no se pudo escribir su receta: %1</translation>
     </message>
     <message>
         <source>The recipe could not be written to %1.</source>
@@ -544,6 +644,10 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
         <translation>Convierte tus fotos en cuadros</translation>
     </message>
     <message>
+        <source>Twitter</source>
+        <translation>Twitter</translation>
+    </message>
+    <message>
         <source>Undo</source>
         <translation>Deshacer</translation>
     </message>
@@ -562,6 +666,14 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
     <message>
         <source>We really appreciate you taking the time to rate or write a review for Sunvale. Thank you!</source>
         <translation>Agradecemos mucho que dediques un momento a valorar Sunvale o escribir una reseña. ¡Gracias!</translation>
+    </message>
+    <message>
+        <source>WeChat could not be reached.</source>
+        <translation>No se pudo contactar con WeChat.</translation>
+    </message>
+    <message>
+        <source>WeiXin</source>
+        <translation>WeChat</translation>
     </message>
     <message>
         <source>Would you like to update to the latest version?</source>

@@ -16,6 +16,14 @@
         <translation>Impossible de créer %1. Créez ce dossier vous-même et copiez-y vos fichiers de polices.</translation>
     </message>
     <message>
+        <source>%1 could not be started.</source>
+        <translation>Impossible de lancer %1.</translation>
+    </message>
+    <message>
+        <source>%1 is not available on this computer.</source>
+        <translation>%1 n’est pas disponible sur cet ordinateur.</translation>
+    </message>
+    <message>
         <source>%1 needs three numbers.</source>
         <translation>%1 demande trois nombres.</translation>
     </message>
@@ -38,6 +46,14 @@ Vos polices apparaissent alors sous Mes polices.</translation>
     <message>
         <source>Accept the crop, or an alert's default button</source>
         <translation>Valider le recadrage, ou le bouton par défaut d’une alerte</translation>
+    </message>
+    <message>
+        <source>Albums</source>
+        <translation>Albums</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>Alerte</translation>
     </message>
     <message>
         <source>All</source>
@@ -96,6 +112,18 @@ Vos polices apparaissent alors sous Mes polices.</translation>
         <translation>Tables de couleurs</translation>
     </message>
     <message>
+        <source>Copied!</source>
+        <translation>Copié !</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Created by #Sunvale#</source>
+        <translation>Créé avec #Sunvale#</translation>
+    </message>
+    <message>
         <source>Crop</source>
         <translation>Recadrer</translation>
     </message>
@@ -146,6 +174,10 @@ Vos polices apparaissent alors sous Mes polices.</translation>
     <message>
         <source>F1, ?</source>
         <translation>F1, ?</translation>
+    </message>
+    <message>
+        <source>Facebook</source>
+        <translation>Facebook</translation>
     </message>
     <message>
         <source>Faded</source>
@@ -208,6 +240,10 @@ Vos polices apparaissent alors sous Mes polices.</translation>
         <translation>Importer un filtre</translation>
     </message>
     <message>
+        <source>Instagram</source>
+        <translation>Instagram</translation>
+    </message>
+    <message>
         <source>Keys</source>
         <translation>Raccourcis</translation>
     </message>
@@ -240,12 +276,20 @@ Vos polices apparaissent alors sous Mes polices.</translation>
         <translation>Chargement…</translation>
     </message>
     <message>
+        <source>Mail</source>
+        <translation>Courriel</translation>
+    </message>
+    <message>
         <source>Memory</source>
         <translation>Souvenir</translation>
     </message>
     <message>
         <source>Mild</source>
         <translation>Doux</translation>
+    </message>
+    <message>
+        <source>Moments</source>
+        <translation>Moments</translation>
     </message>
     <message>
         <source>Move between the console's controls</source>
@@ -272,8 +316,16 @@ Vos polices apparaissent alors sous Mes polices.</translation>
         <translation>Aucun appareil photo disponible.</translation>
     </message>
     <message>
+        <source>No compatible apps installed</source>
+        <translation>Aucune application compatible installée</translation>
+    </message>
+    <message>
         <source>No file manager opened %1. Open it yourself and copy your font files there.</source>
         <translation>Aucun gestionnaire de fichiers n’a ouvert %1. Ouvrez ce dossier vous-même et copiez-y vos fichiers de polices.</translation>
+    </message>
+    <message>
+        <source>No mail application is set up on this computer.</source>
+        <translation>Aucune application de courriel n’est configurée sur cet ordinateur.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -292,6 +344,10 @@ Vos polices apparaissent alors sous Mes polices.</translation>
         <translation>Ouvrir le dossier des polices</translation>
     </message>
     <message>
+        <source>Open In...</source>
+        <translation>Ouvrir dans…</translation>
+    </message>
+    <message>
         <source>Open Photo</source>
         <translation>Ouvrir une photo</translation>
     </message>
@@ -302,6 +358,10 @@ Vos polices apparaissent alors sous Mes polices.</translation>
     <message>
         <source>Original</source>
         <translation>Original</translation>
+    </message>
+    <message>
+        <source>Our Other Apps</source>
+        <translation>Nos autres apps</translation>
     </message>
     <message>
         <source>Photos</source>
@@ -318,6 +378,10 @@ Vos polices apparaissent alors sous Mes polices.</translation>
     <message>
         <source>Press the control in the ring; arrow keys move a slider</source>
         <translation>Activer la commande encadrée ; les flèches déplacent un curseur</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimer</translation>
     </message>
     <message>
         <source>Processing...</source>
@@ -364,8 +428,20 @@ Vos polices apparaissent alors sous Mes polices.</translation>
         <translation>Return</translation>
     </message>
     <message>
-        <source>Saving and sharing are coming in the next version.</source>
-        <translation>L’enregistrement et le partage arrivent dans la prochaine version.</translation>
+        <source>Save &amp; Share</source>
+        <translation>Enregistrer et partager</translation>
+    </message>
+    <message>
+        <source>Saved!</source>
+        <translation>Enregistré !</translation>
+    </message>
+    <message>
+        <source>Saving...</source>
+        <translation>Enregistrement…</translation>
+    </message>
+    <message>
+        <source>Sent!</source>
+        <translation>Envoyé !</translation>
     </message>
     <message>
         <source>Sepia</source>
@@ -492,8 +568,28 @@ Vos polices apparaissent alors sous Mes polices.</translation>
         <translation>L’image n’a pas pu être composée.</translation>
     </message>
     <message>
+        <source>The picture could not be encoded.</source>
+        <translation>Impossible d’encoder l’image.</translation>
+    </message>
+    <message>
+        <source>The picture could not be prepared for mail.</source>
+        <translation>Impossible de préparer l’image pour le courriel.</translation>
+    </message>
+    <message>
+        <source>The picture could not be prepared.</source>
+        <translation>Impossible de préparer l’image.</translation>
+    </message>
+    <message>
         <source>The picture could not be saved.</source>
         <translation>L’image n’a pas pu être enregistrée.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: the folder %1 cannot be written to.</source>
+        <translation>Impossible d’enregistrer l’image : le dossier %1 n’est pas accessible en écriture.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: there is not enough space on the disk.</source>
+        <translation>Impossible d’enregistrer l’image : il n’y a pas assez d’espace sur le disque.</translation>
     </message>
     <message>
         <source>The picture is %1 × %2 pixels; a Hald table is a square of 8, 27, 64, 125, 216, 343 or 512 pixels a side.</source>
@@ -510,6 +606,10 @@ Vos polices apparaissent alors sous Mes polices.</translation>
     <message>
         <source>The picture is too large: %1 megapixels, the limit is %2.</source>
         <translation>L’image est trop grande : %1 mégapixels, la limite est %2.</translation>
+    </message>
+    <message>
+        <source>The picture was saved, but its recipe could not be written: %1</source>
+        <translation>L’image a été enregistrée, mais sa recette n’a pas pu être écrite : %1</translation>
     </message>
     <message>
         <source>The recipe could not be written to %1.</source>
@@ -544,6 +644,10 @@ Vos polices apparaissent alors sous Mes polices.</translation>
         <translation>Transformez vos photos en tableaux</translation>
     </message>
     <message>
+        <source>Twitter</source>
+        <translation>Twitter</translation>
+    </message>
+    <message>
         <source>Undo</source>
         <translation>Annuler</translation>
     </message>
@@ -562,6 +666,14 @@ Vos polices apparaissent alors sous Mes polices.</translation>
     <message>
         <source>We really appreciate you taking the time to rate or write a review for Sunvale. Thank you!</source>
         <translation>Merci de prendre le temps de noter Sunvale ou de rédiger un avis. Nous l’apprécions vraiment !</translation>
+    </message>
+    <message>
+        <source>WeChat could not be reached.</source>
+        <translation>Impossible de joindre WeChat.</translation>
+    </message>
+    <message>
+        <source>WeiXin</source>
+        <translation>WeChat</translation>
     </message>
     <message>
         <source>Would you like to update to the latest version?</source>

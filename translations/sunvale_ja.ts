@@ -16,6 +16,14 @@
         <translation>%1 を作成できませんでした。自分でフォルダーを作成し、フォントファイルをコピーしてください。</translation>
     </message>
     <message>
+        <source>%1 could not be started.</source>
+        <translation>%1 を起動できませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 is not available on this computer.</source>
+        <translation>%1 はこのコンピューターでは使用できません。</translation>
+    </message>
+    <message>
         <source>%1 needs three numbers.</source>
         <translation>%1 には数値が3つ必要です。</translation>
     </message>
@@ -38,6 +46,14 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>Accept the crop, or an alert's default button</source>
         <translation>切り抜きを確定、またはアラートの既定のボタン</translation>
+    </message>
+    <message>
+        <source>Albums</source>
+        <translation>アルバム</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>お知らせ</translation>
     </message>
     <message>
         <source>All</source>
@@ -96,6 +112,18 @@ Your fonts are then listed under My Fonts.</source>
         <translation>カラーテーブル</translation>
     </message>
     <message>
+        <source>Copied!</source>
+        <translation>コピーしました！</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>Created by #Sunvale#</source>
+        <translation>#Sunvale# で作成</translation>
+    </message>
+    <message>
         <source>Crop</source>
         <translation>切り抜き</translation>
     </message>
@@ -146,6 +174,10 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>F1, ?</source>
         <translation>F1, ?</translation>
+    </message>
+    <message>
+        <source>Facebook</source>
+        <translation>Facebook</translation>
     </message>
     <message>
         <source>Faded</source>
@@ -208,6 +240,10 @@ Your fonts are then listed under My Fonts.</source>
         <translation>フィルターを読み込む</translation>
     </message>
     <message>
+        <source>Instagram</source>
+        <translation>Instagram</translation>
+    </message>
+    <message>
         <source>Keys</source>
         <translation>キー操作</translation>
     </message>
@@ -240,12 +276,20 @@ Your fonts are then listed under My Fonts.</source>
         <translation>読み込み中…</translation>
     </message>
     <message>
+        <source>Mail</source>
+        <translation>メール</translation>
+    </message>
+    <message>
         <source>Memory</source>
         <translation>メモリー</translation>
     </message>
     <message>
         <source>Mild</source>
         <translation>マイルド</translation>
+    </message>
+    <message>
+        <source>Moments</source>
+        <translation>モーメンツ</translation>
     </message>
     <message>
         <source>Move between the console's controls</source>
@@ -272,8 +316,16 @@ Your fonts are then listed under My Fonts.</source>
         <translation>使用できるカメラがありません。</translation>
     </message>
     <message>
+        <source>No compatible apps installed</source>
+        <translation>対応するアプリがインストールされていません</translation>
+    </message>
+    <message>
         <source>No file manager opened %1. Open it yourself and copy your font files there.</source>
         <translation>%1 を開けるファイルマネージャーがありません。自分で開いて、フォントファイルをコピーしてください。</translation>
+    </message>
+    <message>
+        <source>No mail application is set up on this computer.</source>
+        <translation>このコンピューターにはメールアプリが設定されていません。</translation>
     </message>
     <message>
         <source>OK</source>
@@ -292,6 +344,10 @@ Your fonts are then listed under My Fonts.</source>
         <translation>フォントフォルダーを開く</translation>
     </message>
     <message>
+        <source>Open In...</source>
+        <translation>ほかのアプリで開く...</translation>
+    </message>
+    <message>
         <source>Open Photo</source>
         <translation>写真を開く</translation>
     </message>
@@ -302,6 +358,10 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>Original</source>
         <translation>オリジナル</translation>
+    </message>
+    <message>
+        <source>Our Other Apps</source>
+        <translation>ほかのアプリ</translation>
     </message>
     <message>
         <source>Photos</source>
@@ -318,6 +378,10 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>Press the control in the ring; arrow keys move a slider</source>
         <translation>枠のコントロールを押す（矢印キーでスライダーを動かす）</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>プリント</translation>
     </message>
     <message>
         <source>Processing...</source>
@@ -364,8 +428,20 @@ Your fonts are then listed under My Fonts.</source>
         <translation>Return</translation>
     </message>
     <message>
-        <source>Saving and sharing are coming in the next version.</source>
-        <translation>保存と共有は次のバージョンで使えるようになります。</translation>
+        <source>Save &amp; Share</source>
+        <translation>保存と共有</translation>
+    </message>
+    <message>
+        <source>Saved!</source>
+        <translation>保存しました！</translation>
+    </message>
+    <message>
+        <source>Saving...</source>
+        <translation>保存中...</translation>
+    </message>
+    <message>
+        <source>Sent!</source>
+        <translation>送信しました！</translation>
     </message>
     <message>
         <source>Sepia</source>
@@ -492,8 +568,28 @@ Your fonts are then listed under My Fonts.</source>
         <translation>画像を合成できませんでした。</translation>
     </message>
     <message>
+        <source>The picture could not be encoded.</source>
+        <translation>画像をエンコードできませんでした。</translation>
+    </message>
+    <message>
+        <source>The picture could not be prepared for mail.</source>
+        <translation>メール用に画像を準備できませんでした。</translation>
+    </message>
+    <message>
+        <source>The picture could not be prepared.</source>
+        <translation>画像を準備できませんでした。</translation>
+    </message>
+    <message>
         <source>The picture could not be saved.</source>
         <translation>画像を保存できませんでした。</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: the folder %1 cannot be written to.</source>
+        <translation>画像を保存できませんでした：フォルダー %1 に書き込めません。</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: there is not enough space on the disk.</source>
+        <translation>画像を保存できませんでした：ディスクの空き容量が足りません。</translation>
     </message>
     <message>
         <source>The picture is %1 × %2 pixels; a Hald table is a square of 8, 27, 64, 125, 216, 343 or 512 pixels a side.</source>
@@ -510,6 +606,10 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>The picture is too large: %1 megapixels, the limit is %2.</source>
         <translation>画像が大きすぎます: %1 メガピクセル（上限は %2）。</translation>
+    </message>
+    <message>
+        <source>The picture was saved, but its recipe could not be written: %1</source>
+        <translation>画像は保存されましたが、レシピを書き込めませんでした：%1</translation>
     </message>
     <message>
         <source>The recipe could not be written to %1.</source>
@@ -544,6 +644,10 @@ Your fonts are then listed under My Fonts.</source>
         <translation>写真を絵画に変身</translation>
     </message>
     <message>
+        <source>Twitter</source>
+        <translation>Twitter</translation>
+    </message>
+    <message>
         <source>Undo</source>
         <translation>取り消す</translation>
     </message>
@@ -562,6 +666,14 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>We really appreciate you taking the time to rate or write a review for Sunvale. Thank you!</source>
         <translation>Sunvale の評価やレビューにお時間をいただけると大変うれしいです。ありがとうございます！</translation>
+    </message>
+    <message>
+        <source>WeChat could not be reached.</source>
+        <translation>WeChat に接続できませんでした。</translation>
+    </message>
+    <message>
+        <source>WeiXin</source>
+        <translation>WeChat</translation>
     </message>
     <message>
         <source>Would you like to update to the latest version?</source>

@@ -16,6 +16,14 @@
         <translation>无法创建 %1。请自行创建该文件夹，并将字体文件复制到其中。</translation>
     </message>
     <message>
+        <source>%1 could not be started.</source>
+        <translation>无法启动 %1。</translation>
+    </message>
+    <message>
+        <source>%1 is not available on this computer.</source>
+        <translation>%1 在这台电脑上不可用。</translation>
+    </message>
+    <message>
         <source>%1 needs three numbers.</source>
         <translation>%1 需要三个数字。</translation>
     </message>
@@ -38,6 +46,14 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>Accept the crop, or an alert's default button</source>
         <translation>确认裁剪，或按下提示框的默认按钮</translation>
+    </message>
+    <message>
+        <source>Albums</source>
+        <translation>相册</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>提示</translation>
     </message>
     <message>
         <source>All</source>
@@ -96,6 +112,18 @@ Your fonts are then listed under My Fonts.</source>
         <translation>颜色查找表</translation>
     </message>
     <message>
+        <source>Copied!</source>
+        <translation>已复制！</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Created by #Sunvale#</source>
+        <translation>由 #Sunvale# 制作</translation>
+    </message>
+    <message>
         <source>Crop</source>
         <translation>裁剪</translation>
     </message>
@@ -146,6 +174,10 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>F1, ?</source>
         <translation>F1, ?</translation>
+    </message>
+    <message>
+        <source>Facebook</source>
+        <translation>Facebook</translation>
     </message>
     <message>
         <source>Faded</source>
@@ -208,6 +240,10 @@ Your fonts are then listed under My Fonts.</source>
         <translation>导入滤镜</translation>
     </message>
     <message>
+        <source>Instagram</source>
+        <translation>Instagram</translation>
+    </message>
+    <message>
         <source>Keys</source>
         <translation>快捷键</translation>
     </message>
@@ -240,12 +276,20 @@ Your fonts are then listed under My Fonts.</source>
         <translation>正在载入…</translation>
     </message>
     <message>
+        <source>Mail</source>
+        <translation>邮件</translation>
+    </message>
+    <message>
         <source>Memory</source>
         <translation>回忆</translation>
     </message>
     <message>
         <source>Mild</source>
         <translation>柔和</translation>
+    </message>
+    <message>
+        <source>Moments</source>
+        <translation>朋友圈</translation>
     </message>
     <message>
         <source>Move between the console's controls</source>
@@ -272,8 +316,16 @@ Your fonts are then listed under My Fonts.</source>
         <translation>没有可用的相机。</translation>
     </message>
     <message>
+        <source>No compatible apps installed</source>
+        <translation>未安装兼容的应用</translation>
+    </message>
+    <message>
         <source>No file manager opened %1. Open it yourself and copy your font files there.</source>
         <translation>没有文件管理器打开 %1。请自行打开，并将字体文件复制到其中。</translation>
+    </message>
+    <message>
+        <source>No mail application is set up on this computer.</source>
+        <translation>这台电脑上没有设置邮件应用。</translation>
     </message>
     <message>
         <source>OK</source>
@@ -292,6 +344,10 @@ Your fonts are then listed under My Fonts.</source>
         <translation>打开字体文件夹</translation>
     </message>
     <message>
+        <source>Open In...</source>
+        <translation>用其他应用打开...</translation>
+    </message>
+    <message>
         <source>Open Photo</source>
         <translation>打开照片</translation>
     </message>
@@ -302,6 +358,10 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>Original</source>
         <translation>原图</translation>
+    </message>
+    <message>
+        <source>Our Other Apps</source>
+        <translation>我们的其他应用</translation>
     </message>
     <message>
         <source>Photos</source>
@@ -318,6 +378,10 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>Press the control in the ring; arrow keys move a slider</source>
         <translation>按下框选的控件；方向键移动滑块</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
     </message>
     <message>
         <source>Processing...</source>
@@ -364,8 +428,20 @@ Your fonts are then listed under My Fonts.</source>
         <translation>Return</translation>
     </message>
     <message>
-        <source>Saving and sharing are coming in the next version.</source>
-        <translation>保存和分享功能将在下一版本中推出。</translation>
+        <source>Save &amp; Share</source>
+        <translation>保存与分享</translation>
+    </message>
+    <message>
+        <source>Saved!</source>
+        <translation>已保存！</translation>
+    </message>
+    <message>
+        <source>Saving...</source>
+        <translation>正在保存...</translation>
+    </message>
+    <message>
+        <source>Sent!</source>
+        <translation>已发送！</translation>
     </message>
     <message>
         <source>Sepia</source>
@@ -492,8 +568,28 @@ Your fonts are then listed under My Fonts.</source>
         <translation>无法合成图片。</translation>
     </message>
     <message>
+        <source>The picture could not be encoded.</source>
+        <translation>无法编码图片。</translation>
+    </message>
+    <message>
+        <source>The picture could not be prepared for mail.</source>
+        <translation>无法为邮件准备图片。</translation>
+    </message>
+    <message>
+        <source>The picture could not be prepared.</source>
+        <translation>无法准备图片。</translation>
+    </message>
+    <message>
         <source>The picture could not be saved.</source>
         <translation>无法保存图片。</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: the folder %1 cannot be written to.</source>
+        <translation>无法保存图片：无法写入文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: there is not enough space on the disk.</source>
+        <translation>无法保存图片：磁盘空间不足。</translation>
     </message>
     <message>
         <source>The picture is %1 × %2 pixels; a Hald table is a square of 8, 27, 64, 125, 216, 343 or 512 pixels a side.</source>
@@ -510,6 +606,10 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>The picture is too large: %1 megapixels, the limit is %2.</source>
         <translation>图片太大：%1 百万像素，上限为 %2。</translation>
+    </message>
+    <message>
+        <source>The picture was saved, but its recipe could not be written: %1</source>
+        <translation>图片已保存，但无法写入其配方：%1</translation>
     </message>
     <message>
         <source>The recipe could not be written to %1.</source>
@@ -544,6 +644,10 @@ Your fonts are then listed under My Fonts.</source>
         <translation>把照片变成油画</translation>
     </message>
     <message>
+        <source>Twitter</source>
+        <translation>Twitter</translation>
+    </message>
+    <message>
         <source>Undo</source>
         <translation>撤销</translation>
     </message>
@@ -562,6 +666,14 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>We really appreciate you taking the time to rate or write a review for Sunvale. Thank you!</source>
         <translation>非常感谢您抽出时间为 Sunvale 评分或撰写评价。谢谢！</translation>
+    </message>
+    <message>
+        <source>WeChat could not be reached.</source>
+        <translation>无法连接微信。</translation>
+    </message>
+    <message>
+        <source>WeiXin</source>
+        <translation>微信</translation>
     </message>
     <message>
         <source>Would you like to update to the latest version?</source>

@@ -7,6 +7,7 @@
 #include "platform/kit/EventDispatcher.h"
 #include "platform/kit/screens/Popover.h"
 #include "resources/UiImage.h"
+#include "share/ShareViewController.h"
 
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -186,15 +187,15 @@ TEST_F(CaptureFixture, PhoneTakeInEditModeStopsTheCameraAndPushesTheShareScreen)
     take()->sendActions(kit::TouchUpInside);
     EXPECT_FALSE(camera->isRunning());
     ASSERT_EQ(navigation->count(), 2);
-    kit::ScreenController* share = navigation->topController();
-    EXPECT_EQ(share->title(), QStringLiteral("Share"));
-    EXPECT_FALSE(navigation->isNavigationBarHidden());
-    EXPECT_FALSE(navigation->navigationBar()->backButton()->isHidden());
+    auto* share = dynamic_cast<ShareViewController*>(navigation->topController());
+    ASSERT_TRUE(share);
+    // The share screen brings its own top bar and back button.
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
     // The main screen stays in edit mode behind it.
     EXPECT_TRUE(controller->isEditMode());
     EXPECT_TRUE(controller->preview().photoPicture());
 
-    navigation->navigationBar()->backButton()->sendActions(kit::TouchUpInside);
+    share->backButton()->sendActions(kit::TouchUpInside);
     clock.advance(1.0);
     EXPECT_EQ(navigation->count(), 1);
     EXPECT_TRUE(navigation->isNavigationBarHidden());

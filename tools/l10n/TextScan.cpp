@@ -375,8 +375,6 @@ const std::vector<IndirectCall>& indirectCalls()
         // The rows of the key list, marked in the table.
         {"app/KeyHelpOverlay.cpp", "keys"},
         {"app/KeyHelpOverlay.cpp", "action"},
-        // The consoles still to come, marked at their callers.
-        {"app/ViewController.cpp", "text"},
         // The share results, marked where they are defined.
         {"app/AppDelegate.cpp", "text"},
         // The house ads' taglines, marked in their table.
@@ -385,6 +383,8 @@ const std::vector<IndirectCall>& indirectCalls()
         // sentence with numbers in it is already filled in and stays English.
         {"edit/capture/CaptureFlow.cpp", "decoded.message.toUtf8().constData()"},
         {"edit/capture/CaptureFlow.cpp", "message.toUtf8().constData()"},
+        // The share targets' names, marked in their table.
+        {"share/ShareCore.cpp", "t.name"},
         // The font catalogs' tips and the tablet colour pane's captions.
         {"styling/FontBrowser.cpp", "kTips[index]"},
         {"styling/TextConsole.cpp", "text"},
