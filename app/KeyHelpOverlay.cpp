@@ -23,6 +23,7 @@ std::vector<std::pair<QString, QString>> KeyHelpOverlay::rows()
     };
     return {
         row(SUNVALE_TEXT("Ctrl+O"), SUNVALE_TEXT("Open a photo")),
+        row(SUNVALE_TEXT("Ctrl+S, Ctrl+C, Ctrl+P"), SUNVALE_TEXT("Save the picture to the album, copy it, print it")),
         row(SUNVALE_TEXT("Ctrl+Z"), SUNVALE_TEXT("Undo")),
         row(SUNVALE_TEXT("Ctrl+Shift+Z, Ctrl+Y"), SUNVALE_TEXT("Redo")),
         row(SUNVALE_TEXT("Delete"), SUNVALE_TEXT("Remove the selected caption")),

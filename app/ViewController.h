@@ -177,6 +177,11 @@ public:
     kit::View* keyHelpOverlay() const;
     // Tab's ring over the controls of the console shown.
     kit::FocusChain& focusChain() const { return *m_focusChain; }
+    // Ctrl+S, Ctrl+C, Ctrl+P: the picture to the album, the clipboard or the
+    // printer, as the share target of that name does, composed afresh. False
+    // (nothing happens) without a photo being edited or while a share by key
+    // is still composing.
+    bool shareByKey(int shareTag);
     // What Ctrl+Q and Ctrl+W do; the default closes the window the keys come
     // from (and so quits). Tests replace it.
     void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
@@ -232,6 +237,7 @@ private:
     std::unique_ptr<CaptionManager> m_captions;
     std::unique_ptr<TextConsole> m_textConsole;
     std::unique_ptr<ShareConsole> m_shareConsole;
+    std::unique_ptr<ShareCore> m_keyShare; // the last share by key
 
     kit::View* m_captureBar = nullptr;
     kit::View* m_modeBar = nullptr;

@@ -2,6 +2,8 @@
 // records at.
 #include "app/ViewController.h"
 
+#include "share/ShareCore.h"
+
 #include "app/KeyHelpOverlay.h"
 #include "captions/CaptionManager.h"
 #include "edit/PreviewChain.h"
@@ -226,6 +228,18 @@ bool ViewController::handleScreenKey(int key, Qt::KeyboardModifiers modifiers)
             redo();
             return true;
         }
+        if (!shift) {
+            switch (key) {
+            case Qt::Key_S:
+                return shareByKey(sharetags::kAlbums);
+            case Qt::Key_C:
+                return shareByKey(sharetags::kCopy);
+            case Qt::Key_P:
+                return shareByKey(sharetags::kPrint);
+            default:
+                break;
+            }
+        }
         return false;
     }
     if (alt)
@@ -321,4 +335,16 @@ void ViewController::quit()
     if (m_keyWindow)
         m_keyWindow->close();
     QCoreApplication::quit();
+}
+
+bool ViewController::shareByKey(int shareTag)
+{
+    if (!isEditMode() || (m_keyShare && m_keyShare->isFetching()))
+        return false;
+    // A hub of its own each time: the picture may have changed since the last
+    // share, and a hub composes once and reuses its picture.
+    m_keyShare.reset(); // before the next hub takes the sharers' root screen
+    m_keyShare = std::make_unique<ShareCore>(this, this);
+    m_keyShare->btnShareClicked(shareTag);
+    return true;
 }

@@ -136,6 +136,10 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
         <translation>Ctrl+Q, Ctrl+W</translation>
     </message>
     <message>
+        <source>Ctrl+S, Ctrl+C, Ctrl+P</source>
+        <translation>Ctrl+S, Ctrl+C, Ctrl+P</translation>
+    </message>
+    <message>
         <source>Ctrl+Shift+Z, Ctrl+Y</source>
         <translation>Ctrl+Shift+Z, Ctrl+Y</translation>
     </message>
@@ -430,6 +434,10 @@ Ihre Schriften stehen dann unter „Meine Schriften“.</translation>
     <message>
         <source>Save &amp; Share</source>
         <translation>Sichern &amp; Teilen</translation>
+    </message>
+    <message>
+        <source>Save the picture to the album, copy it, print it</source>
+        <translation>Bild im Album sichern, kopieren, drucken</translation>
     </message>
     <message>
         <source>Saved!</source>

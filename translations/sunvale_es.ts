@@ -136,6 +136,10 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
         <translation>Ctrl+Q, Ctrl+W</translation>
     </message>
     <message>
+        <source>Ctrl+S, Ctrl+C, Ctrl+P</source>
+        <translation>Ctrl+S, Ctrl+C, Ctrl+P</translation>
+    </message>
+    <message>
         <source>Ctrl+Shift+Z, Ctrl+Y</source>
         <translation>Ctrl+Shift+Z, Ctrl+Y</translation>
     </message>
@@ -430,6 +434,10 @@ Tus fuentes aparecerán en Mis fuentes.</translation>
     <message>
         <source>Save &amp; Share</source>
         <translation>Guardar y compartir</translation>
+    </message>
+    <message>
+        <source>Save the picture to the album, copy it, print it</source>
+        <translation>Guardar la imagen en el álbum, copiarla, imprimirla</translation>
     </message>
     <message>
         <source>Saved!</source>

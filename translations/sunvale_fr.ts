@@ -136,6 +136,10 @@ Vos polices apparaissent alors sous Mes polices.</translation>
         <translation>Ctrl+Q, Ctrl+W</translation>
     </message>
     <message>
+        <source>Ctrl+S, Ctrl+C, Ctrl+P</source>
+        <translation>Ctrl+S, Ctrl+C, Ctrl+P</translation>
+    </message>
+    <message>
         <source>Ctrl+Shift+Z, Ctrl+Y</source>
         <translation>Ctrl+Shift+Z, Ctrl+Y</translation>
     </message>
@@ -430,6 +434,10 @@ Vos polices apparaissent alors sous Mes polices.</translation>
     <message>
         <source>Save &amp; Share</source>
         <translation>Enregistrer et partager</translation>
+    </message>
+    <message>
+        <source>Save the picture to the album, copy it, print it</source>
+        <translation>Enregistrer l’image dans l’album, la copier, l’imprimer</translation>
     </message>
     <message>
         <source>Saved!</source>

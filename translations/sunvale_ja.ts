@@ -136,6 +136,10 @@ Your fonts are then listed under My Fonts.</source>
         <translation>Ctrl+Q, Ctrl+W</translation>
     </message>
     <message>
+        <source>Ctrl+S, Ctrl+C, Ctrl+P</source>
+        <translation>Ctrl+S、Ctrl+C、Ctrl+P</translation>
+    </message>
+    <message>
         <source>Ctrl+Shift+Z, Ctrl+Y</source>
         <translation>Ctrl+Shift+Z, Ctrl+Y</translation>
     </message>
@@ -430,6 +434,10 @@ Your fonts are then listed under My Fonts.</source>
     <message>
         <source>Save &amp; Share</source>
         <translation>保存と共有</translation>
+    </message>
+    <message>
+        <source>Save the picture to the album, copy it, print it</source>
+        <translation>画像をアルバムに保存、コピー、プリント</translation>
     </message>
     <message>
         <source>Saved!</source>

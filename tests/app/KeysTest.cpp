@@ -20,9 +20,14 @@
 #include "platform/kit/screens/PhotoLibrary.h"
 #include "platform/kit/screens/PhotoPicker.h"
 #include "platform/kit/screens/Popover.h"
+#include "platform/sharing/Sharers.h"
 #include "tests/common/TestSupport.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -297,4 +302,65 @@ TEST_F(KeysTest, TabRingsTheShownConsolesControlsAndSpaceOrArrowsWorkThem)
     EXPECT_TRUE(key(Qt::Key_Escape));
     EXPECT_EQ(vc().focusChain().focused(), nullptr);
     EXPECT_EQ(vc().focusChain().ring(), nullptr);
+}
+
+namespace {
+
+class ShareKeysTest : public KeysTest {
+protected:
+    void SetUp() override
+    {
+        KeysTest::SetUp();
+        sharing::DesktopSharers::setAlbumDirectory(album.path() + QStringLiteral("/Sunvale"));
+    }
+    void TearDown() override
+    {
+        sharing::DesktopSharers::setAlbumDirectory(QString());
+        KeysTest::TearDown();
+    }
+    // Lets a share compose off the main thread and finish; `done` is asked
+    // once a round (it may press a key).
+    template <class Done>
+    bool waitFor(Done done)
+    {
+        for (int i = 0; i < 20; ++i) {
+            if (done())
+                return true;
+            clock.advance(0.1);
+            QThreadPool::globalInstance()->waitForDone();
+            apptest::settle();
+        }
+        return false;
+    }
+    QStringList saved() const
+    {
+        return QDir(album.path() + QStringLiteral("/Sunvale")).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    }
+    QTemporaryDir album;
+};
+
+} // namespace
+
+TEST_F(ShareKeysTest, CtrlSSavesToTheAlbumAndCtrlCCopiesOnlyWithAPhoto)
+{
+    load("tablet");
+    EXPECT_FALSE(key(Qt::Key_S, Qt::ControlModifier)) << "no photo yet";
+    EXPECT_FALSE(key(Qt::Key_C, Qt::ControlModifier));
+
+    vc().capture().chooseImage(testsupport::gradientImage(400, 400));
+    apptest::settle();
+    ASSERT_TRUE(vc().isEditMode());
+    EXPECT_TRUE(key(Qt::Key_S, Qt::ControlModifier));
+    ASSERT_TRUE(waitFor([&] { return saved().size() == 1; }));
+    const QImage picture(album.path() + QStringLiteral("/Sunvale/") + saved().front());
+    EXPECT_EQ(picture.size(), QSize(400, 400));
+
+    // A second save is a second picture, composed afresh.
+    EXPECT_TRUE(waitFor([&] { return key(Qt::Key_S, Qt::ControlModifier); }));
+    EXPECT_TRUE(waitFor([&] { return saved().size() == 2; }));
+
+    QGuiApplication::clipboard()->clear();
+    EXPECT_TRUE(waitFor([&] { return key(Qt::Key_C, Qt::ControlModifier); }));
+    EXPECT_TRUE(waitFor([&] { return !QGuiApplication::clipboard()->image().isNull(); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(400, 400));
 }
