@@ -8,8 +8,12 @@
 #include "edit/ResourceImage.h"
 #include "edit/ShareImage.h"
 #include "styling/FontManager.h"
+#include "captions/CaptionView.h"
 #include "platform/image/ImageCodec.h"
+#include "platform/image/JpegEncoder.h"
+#include "platform/image/JpegRowDecoder.h"
 #include "platform/image/Metadata.h"
+#include "platform/kit/View.h"
 #include "platform/storage/Directories.h"
 
 #include <QBuffer>
@@ -19,11 +23,17 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +69,167 @@ void quietPlatformStart(QtMsgType type, const QMessageLogContext& context, const
     gPreviousHandler(type, context, message);
 }
 
+
+// The recipe's captions, each rendered once, here on the thread that owns their
+// views: what is left can be drawn from any thread, over any picture size.
+std::vector<ExportCaption> renderedCaptions(const RenderRecipe& r)
+{
+    std::vector<ExportCaption> captions;
+    if (r.captions.empty() || r.previewWidth <= 0)
+        return captions;
+    kit::View preview(QRectF(0, 0, r.previewWidth, r.previewWidth));
+    for (const recipe::CaptionState& s : r.captions)
+        preview.addSubview(captions::makeCaption(s, nullptr));
+    captions = captions::exportCaptions(&preview);
+    for (ExportCaption& c : captions) {
+        const QImage image = c.render ? c.render() : QImage();
+        c.render = [image] { return image; };
+    }
+    return captions;
+}
+
+// The outcome of rendering a photo while it is decoded.
+struct Streamed {
+    enum Outcome { Declined, Rendered, Failed };
+    Outcome outcome = Declined; // Declined: not a photo for this route, nothing done
+    QString error;              // Failed: the reason, for the user
+    int code = 0;               // Failed: the exit status it calls for
+};
+
+// Renders a JPEG photo to a JPEG picture band by band: one thread decodes rows
+// (cut to the square in the decoder) into a few band buffers, while `workers`
+// threads (this one among them) light, filter and caption the bands already read
+// and encode each as soon as it is done; the file is written in order as the bands
+// come. The pixels are those of the whole-picture route. With `keepExisting`, a
+// picture already at `target` is left alone.
+Streamed renderStreamed(const QString& photo, const QString& target, const RenderRecipe& r, const ImageInfo& info,
+                        const std::vector<ExportCaption>& captions, int workers, bool keepExisting)
+{
+    Streamed result;
+    std::unique_ptr<imageio::JpegRowDecoder> decoder = imageio::JpegRowDecoder::open(photo, true);
+    if (!decoder)
+        return result;
+    const QSize size = decoder->size();
+    const std::unique_ptr<LitPhotoBands> lit = LitPhotoBands::create(info, size);
+    if (!lit)
+        return result;
+    const BandCaptions bandCaptions(size, r.previewWidth, captions);
+
+    // Bands of about a quarter of a megapixel: a few of them stay in cache, and
+    // there are enough for the workers to share evenly.
+    const int width = size.width();
+    const int unit = imageio::JpegEncoder::StripFile::rowUnit(r.quality);
+    const int bandRows = std::clamp((262144 / width + unit / 2) / unit * unit, unit,
+                                    imageio::JpegEncoder::StripFile::maxBandRows(width, r.quality));
+    imageio::JpegEncoder::StripFile file(target, size, r.quality, bandRows, decoder->exif(), r.keepLocation);
+    const int bands = file.bandCount();
+    const qsizetype stride = qsizetype(width) * 4;
+
+    struct Band {
+        int index = -1;
+        std::unique_ptr<uchar[]> rows;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Band> free, ready;
+    bool decoded = false, failed = false, damaged = false;
+    workers = std::max(1, workers);
+    for (int i = 0; i < workers + 2; ++i)
+        free.push_back(Band{-1, std::make_unique<uchar[]>(size_t(stride) * size_t(bandRows))});
+
+    std::thread decoding([&] {
+        bool ok = true;
+        for (int b = 0; b < bands && ok; ++b) {
+            Band band;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !free.empty() || failed; });
+                if (failed)
+                    return;
+                band = std::move(free.front());
+                free.pop_front();
+            }
+            ok = decoder->readRows(band.rows.get(), stride, std::min(bandRows, size.height() - b * bandRows));
+            band.index = b;
+            if (ok) {
+                std::lock_guard lock(mutex);
+                ready.push_back(std::move(band));
+            }
+            changed.notify_all();
+        }
+        ok = ok && decoder->finish();
+        std::lock_guard lock(mutex);
+        decoded = true;
+        if (!ok)
+            failed = damaged = true;
+        changed.notify_all();
+    });
+    auto work = [&] {
+        QImage litRows(width, bandRows, QImage::Format_RGBA8888);
+        for (;;) {
+            Band band;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !ready.empty() || decoded || failed; });
+                if (failed || ready.empty())
+                    return;
+                band = std::move(ready.front());
+                ready.pop_front();
+            }
+            const int y0 = band.index * bandRows;
+            const int rows = std::min(bandRows, size.height() - y0);
+            auto* out = reinterpret_cast<std::uint32_t*>(litRows.bits());
+            lit->compose(reinterpret_cast<const std::uint32_t*>(band.rows.get()), width, 0xFF000000u, y0, y0 + rows,
+                         out, int(litRows.bytesPerLine() / 4));
+            {
+                std::lock_guard lock(mutex);
+                free.push_back(std::move(band));
+            }
+            changed.notify_all();
+            const QImage done = rows == bandRows ? litRows : litRows.copy(0, 0, width, rows);
+            const bool added = bandCaptions.isEmpty() ? file.addBand(band.index, done)
+                                                      : file.addBand(band.index, bandCaptions.draw(done, y0));
+            if (!added) {
+                std::lock_guard lock(mutex);
+                failed = true;
+                changed.notify_all();
+                return;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int i = 1; i < workers; ++i)
+            helpers.emplace_back(work);
+        work();
+    }
+    decoding.join();
+
+    result.outcome = Streamed::Failed;
+    if (damaged) {
+        result.error = decoder->error();
+        result.code = 3;
+        return result;
+    }
+    if (failed) {
+        result.error = file.error();
+        result.code = result.error.startsWith(QLatin1String("Cannot write")) ? 5 : 4;
+        return result;
+    }
+    // Checked again here: the file may have appeared while the photo was rendered.
+    if (keepExisting && QFileInfo::exists(target)) {
+        result.error = QStringLiteral("%1 exists, not overwritten (use --overwrite).").arg(target);
+        result.code = 3;
+        return result;
+    }
+    if (!file.commit()) {
+        result.error = file.error();
+        result.code = 5;
+        return result;
+    }
+    result.outcome = Streamed::Rendered;
+    return result;
+}
 
 // A photo read for a batch, cut to its square (on a worker thread).
 struct ReadPhoto {
@@ -146,6 +317,7 @@ int renderBatch(const RenderRecipe& r)
         QString error;
         QFuture<ReadPhoto> read;
         QFuture<QString> written;
+        QFuture<Streamed> streamed;
     };
     std::vector<Job> jobs;
     QHash<QString, QString> claimed; // target -> the photo that takes it
@@ -163,6 +335,26 @@ int renderBatch(const RenderRecipe& r)
         jobs.push_back(std::move(job));
     }
 
+    ImageInfo info;
+    recipe::applyEditState(r.edit, info);
+    // JPEG pictures of JPEG photos are streamed, two photos at a time so that
+    // both decoders keep a core each busy; a photo that cannot be streamed
+    // (another format, a colour profile, an EXIF turn) takes the route below.
+    const std::vector<ExportCaption> captions = renderedCaptions(r);
+    QThreadPool streams;
+    constexpr int kStreams = 2;
+    streams.setMaxThreadCount(kStreams);
+    if (!r.png) {
+        const int bandWorkers = std::max(1, QThread::idealThreadCount() / kStreams);
+        for (Job& job : jobs) {
+            if (job.error.isEmpty())
+                job.streamed = QtConcurrent::run(&streams, [&r, &info, &captions, bandWorkers, photo = job.photo,
+                                                            target = job.target] {
+                    return renderStreamed(photo, target, r, info, captions, bandWorkers, !r.overwrite);
+                });
+        }
+    }
+
     // Each photo is decoded in bands and each picture encoded in strips on
     // threads of their own, so a few workers keep every core busy; a bound on
     // what is read ahead and waiting to be written keeps memory to a few pictures.
@@ -174,7 +366,7 @@ int renderBatch(const RenderRecipe& r)
     auto readAhead = [&](size_t upTo) {
         for (; nextRead < jobs.size() && nextRead <= upTo; ++nextRead) {
             Job& job = jobs[nextRead];
-            if (job.error.isEmpty())
+            if (job.error.isEmpty() && !job.streamed.isValid())
                 job.read = QtConcurrent::run(&workers, readPhoto, job.photo);
         }
     };
@@ -185,8 +377,6 @@ int renderBatch(const RenderRecipe& r)
         job.error = job.written.result();
     };
 
-    ImageInfo info;
-    recipe::applyEditState(r.edit, info);
     Progress progress(int(jobs.size()));
     for (size_t i = 0; i < jobs.size(); ++i) {
         Job& job = jobs[i];
@@ -194,8 +384,21 @@ int renderBatch(const RenderRecipe& r)
         readAhead(i + kReadAhead);
         if (!job.error.isEmpty())
             continue;
-        ReadPhoto read = job.read.takeResult();
-        job.read = {};
+        ReadPhoto read;
+        if (job.streamed.isValid()) {
+            const Streamed streamed = job.streamed.result();
+            job.streamed = {};
+            if (streamed.outcome == Streamed::Rendered)
+                continue;
+            if (streamed.outcome == Streamed::Failed) {
+                job.error = streamed.error;
+                continue;
+            }
+            read = readPhoto(job.photo);
+        } else {
+            read = job.read.takeResult();
+            job.read = {};
+        }
         if (!read.error.isEmpty()) {
             job.error = read.error;
             continue;
@@ -205,7 +408,7 @@ int renderBatch(const RenderRecipe& r)
             job.error = QStringLiteral("The picture could not be composed.");
             continue;
         }
-        picture = captions::drawCaptionStates(std::move(picture), r.previewWidth, r.captions);
+        picture = drawCaptions(std::move(picture), r.previewWidth, captions);
         while (writing.size() >= kWritesInFlight)
             finishOldestWrite();
         job.written = QtConcurrent::run(&workers, writePicture, std::move(picture), std::move(read.exif), std::cref(r),
@@ -260,6 +463,19 @@ int main(int argc, char** argv)
     if (!r.outputDirectory.isEmpty())
         return renderBatch(r);
 
+    ImageInfo info;
+    recipe::applyEditState(r.edit, info);
+    const bool png = outputFormat(r.output) == OutputFormat::Png;
+    if (!r.demo && !png) {
+        const Streamed streamed = renderStreamed(r.photo, r.output, r, info, renderedCaptions(r),
+                                                 QThread::idealThreadCount(), false);
+        if (streamed.outcome == Streamed::Rendered)
+            return 0;
+        if (streamed.outcome == Streamed::Failed)
+            return failWith(streamed.code == 3 ? QStringLiteral("%1: %2").arg(r.photo, streamed.error) : streamed.error,
+                            streamed.code);
+    }
+
     QImage photo;
     QByteArray exif; // the photo's camera data, for the output
     if (r.demo) {
@@ -280,15 +496,11 @@ int main(int argc, char** argv)
     if (photo.width() != photo.height())
         photo = ImageFilter::cropSquare(photo);
 
-    ImageInfo info;
-    recipe::applyEditState(r.edit, info);
-
     QImage picture = composeLitPhoto(std::move(photo), info);
     if (picture.isNull())
         return failWith(QStringLiteral("The picture could not be composed."), 4);
     // The captions are made as the app makes them, on a preview of the recipe's width.
     picture = captions::drawCaptionStates(std::move(picture), r.previewWidth, r.captions);
-    const bool png = outputFormat(r.output) == OutputFormat::Png;
     QByteArray encoded = png ? encodePng(picture) : imageio::encodeJpeg(picture, r.quality);
     picture = QImage();
     if (encoded.isEmpty())
