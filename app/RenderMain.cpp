@@ -33,6 +33,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <unistd.h>
 
@@ -118,9 +119,12 @@ Streamed renderStreamed(const QString& photo, const QString& target, const Rende
     // Bands of about a quarter of a megapixel: a few of them stay in cache, and
     // there are enough for the workers to share evenly.
     const int width = size.width();
-    const int unit = imageio::JpegEncoder::StripFile::rowUnit(r.quality);
-    const int bandRows = std::clamp((262144 / width + unit / 2) / unit * unit, unit,
-                                    imageio::JpegEncoder::StripFile::maxBandRows(width, r.quality));
+    // Bands start where the encoder's MCU rows and the captions' strips do.
+    const int unit = std::lcm(imageio::JpegEncoder::StripFile::rowUnit(r.quality), BandCaptions::kRowAlignment);
+    const int tallest = imageio::JpegEncoder::StripFile::maxBandRows(width, r.quality) / unit * unit;
+    if (tallest < unit)
+        return result;
+    const int bandRows = std::clamp((262144 / width + unit / 2) / unit * unit, unit, tallest);
     imageio::JpegEncoder::StripFile file(target, size, r.quality, bandRows, decoder->exif(), r.keepLocation);
     const int bands = file.bandCount();
     const qsizetype stride = qsizetype(width) * 4;
@@ -229,6 +233,14 @@ Streamed renderStreamed(const QString& photo, const QString& target, const Rende
     }
     result.outcome = Streamed::Rendered;
     return result;
+}
+
+// With SUNVALE_DEBUG_RENDER=1, which route each photo took, on stderr.
+void traceRoute(const QString& photo, bool streamed)
+{
+    static const bool enabled = qEnvironmentVariableIntValue("SUNVALE_DEBUG_RENDER") == 1;
+    if (enabled)
+        std::fprintf(stderr, "sunvale-render: %s: %s\n", qPrintable(photo), streamed ? "streamed" : "whole picture");
 }
 
 // A photo read for a batch, cut to its square (on a worker thread).
@@ -388,6 +400,7 @@ int renderBatch(const RenderRecipe& r)
         if (job.streamed.isValid()) {
             const Streamed streamed = job.streamed.result();
             job.streamed = {};
+            traceRoute(job.photo, streamed.outcome != Streamed::Declined);
             if (streamed.outcome == Streamed::Rendered)
                 continue;
             if (streamed.outcome == Streamed::Failed) {
@@ -396,6 +409,7 @@ int renderBatch(const RenderRecipe& r)
             }
             read = readPhoto(job.photo);
         } else {
+            traceRoute(job.photo, false);
             read = job.read.takeResult();
             job.read = {};
         }
@@ -466,14 +480,18 @@ int main(int argc, char** argv)
     ImageInfo info;
     recipe::applyEditState(r.edit, info);
     const bool png = outputFormat(r.output) == OutputFormat::Png;
+    const std::vector<ExportCaption> captions = renderedCaptions(r);
     if (!r.demo && !png) {
-        const Streamed streamed = renderStreamed(r.photo, r.output, r, info, renderedCaptions(r),
-                                                 QThread::idealThreadCount(), false);
+        const Streamed streamed
+            = renderStreamed(r.photo, r.output, r, info, captions, QThread::idealThreadCount(), false);
+        traceRoute(r.photo, streamed.outcome != Streamed::Declined);
         if (streamed.outcome == Streamed::Rendered)
             return 0;
         if (streamed.outcome == Streamed::Failed)
             return failWith(streamed.code == 3 ? QStringLiteral("%1: %2").arg(r.photo, streamed.error) : streamed.error,
                             streamed.code);
+    } else if (!r.demo) {
+        traceRoute(r.photo, false);
     }
 
     QImage photo;
@@ -500,7 +518,7 @@ int main(int argc, char** argv)
     if (picture.isNull())
         return failWith(QStringLiteral("The picture could not be composed."), 4);
     // The captions are made as the app makes them, on a preview of the recipe's width.
-    picture = captions::drawCaptionStates(std::move(picture), r.previewWidth, r.captions);
+    picture = drawCaptions(std::move(picture), r.previewWidth, captions);
     QByteArray encoded = png ? encodePng(picture) : imageio::encodeJpeg(picture, r.quality);
     picture = QImage();
     if (encoded.isEmpty())

@@ -240,32 +240,69 @@ CaptionPlacement placeCaption(const ExportCaption& caption, qreal ratio)
     return placement;
 }
 
+namespace {
+
+// Captions are drawn in strips of this many picture rows, each on a canvas of its
+// own with the strip's rows at the top: the raster engine's sampling and edges
+// are not exactly the same under every vertical shift, so a picture made band by
+// band draws each strip just as the whole picture does.
+constexpr int kCaptionStripRows = BandCaptions::kRowAlignment;
+
+// Draws `captions` over `canvas`, which holds the picture's rows [y0, y0 +
+// canvas.height()) with y0 a multiple of kCaptionStripRows.
+void drawCaptionStrips(QImage& canvas, int y0, const std::vector<BandCaptions::Drawn>& captions)
+{
+    uchar* const bits = canvas.bits();
+    const qsizetype bpl = canvas.bytesPerLine();
+    for (int top = 0; top < canvas.height(); top += kCaptionStripRows) {
+        const int rows = std::min(kCaptionStripRows, canvas.height() - top);
+        const int stripY = y0 + top;
+        QImage strip;
+        QPainter painter;
+        for (const BandCaptions::Drawn& d : captions) {
+            if (d.bottom < stripY || d.top >= stripY + rows)
+                continue;
+            if (!painter.isActive()) {
+                strip = QImage(bits + bpl * top, canvas.width(), rows, bpl, QImage::Format_ARGB32_Premultiplied);
+                painter.begin(&strip);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            }
+            painter.save();
+            painter.translate(0, -stripY);
+            painter.setTransform(d.placement.turn, true);
+            painter.setOpacity(d.alpha);
+            painter.drawImage(d.placement.target, d.image);
+            painter.restore();
+        }
+    }
+}
+
+// The lit rows as the canvas the captions are drawn on.
+QImage captionCanvas(const QImage& lit)
+{
+    QImage canvas(lit.size(), QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawImage(QPointF(0, 0), lit);
+    return canvas;
+}
+
+} // namespace
+
 QImage drawCaptions(QImage lit, qreal previewWidth, const std::vector<ExportCaption>& captions)
 {
     if (lit.isNull() || captions.empty() || previewWidth <= 0)
         return lit;
-    const qreal ratio = qreal(lit.width()) / previewWidth;
-    QImage canvas(lit.size(), QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QPointF(0, 0), lit);
+    // Each caption is rendered when it is reached and let go once drawn.
+    QImage canvas = captionCanvas(lit);
     lit = QImage();
     for (const ExportCaption& caption : captions) {
-        if (!caption.render)
-            continue;
-        QImage image = caption.render();
-        if (image.isNull())
-            continue;
-        const CaptionPlacement placement = placeCaption(caption, ratio);
-        painter.save();
-        painter.setTransform(placement.turn, true);
-        painter.setOpacity(caption.alpha);
-        painter.drawImage(placement.target, image);
-        painter.restore();
+        const BandCaptions one(canvas.size(), previewWidth, {caption});
+        one.drawOnto(canvas, 0);
     }
-    painter.end();
     return canvas;
 }
 
@@ -291,27 +328,15 @@ BandCaptions::BandCaptions(QSize pictureSize, qreal previewWidth, const std::vec
     }
 }
 
+void BandCaptions::drawOnto(QImage& canvas, int y0) const
+{
+    drawCaptionStrips(canvas, y0, m_captions);
+}
+
 QImage BandCaptions::draw(const QImage& lit, int y0) const
 {
-    // As drawCaptions draws, with the band's rows moved to the top of its canvas.
-    QImage canvas(lit.size(), QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QPointF(0, 0), lit);
-    const int y1 = y0 + lit.height();
-    for (const Drawn& d : m_captions) {
-        if (d.bottom < y0 || d.top >= y1)
-            continue;
-        painter.save();
-        painter.translate(0, -y0);
-        painter.setTransform(d.placement.turn, true);
-        painter.setOpacity(d.alpha);
-        painter.drawImage(d.placement.target, d.image);
-        painter.restore();
-    }
-    painter.end();
+    QImage canvas = captionCanvas(lit);
+    drawOnto(canvas, y0);
     return canvas;
 }
 

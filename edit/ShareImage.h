@@ -117,15 +117,22 @@ public:
 
     // The picture's rows [y0, y0 + lit.height()) with the captions over them, as
     // ARGB32_Premultiplied; `lit` (RGBA8888 or RGBX8888) is those rows without them.
+    // y0 must be a multiple of kRowAlignment.
     QImage draw(const QImage& lit, int y0) const;
+    // The same over rows that are already an ARGB32_Premultiplied canvas.
+    void drawOnto(QImage& canvas, int y0) const;
 
-private:
+    // Bands start on multiples of this many rows.
+    static constexpr int kRowAlignment = 16;
+
     struct Drawn {
         QImage image;
         CaptionPlacement placement;
         qreal alpha = 1;
         int top = 0, bottom = 0; // the picture rows it may touch
     };
+
+private:
     std::vector<Drawn> m_captions;
 };
 
