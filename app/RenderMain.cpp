@@ -9,6 +9,7 @@
 #include "edit/ShareImage.h"
 #include "styling/FontManager.h"
 #include "captions/CaptionView.h"
+#include "platform/gpu/Pipeline.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/image/JpegEncoder.h"
 #include "platform/image/JpegRowDecoder.h"
@@ -31,6 +32,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -101,25 +106,28 @@ struct Streamed {
 // (cut to the square in the decoder) into a few band buffers, while `workers`
 // threads (this one among them) light, filter and caption the bands already read
 // and encode each as soon as it is done; the file is written in order as the bands
-// come. The pixels are those of the whole-picture route. With `keepExisting`, a
-// picture already at `target` is left alone.
-Streamed renderStreamed(const QString& photo, const QString& target, const RenderRecipe& r, const ImageInfo& info,
-                        const std::vector<ExportCaption>& captions, int workers, bool keepExisting)
+// come. The pixels are those of the whole-picture route. `litFor` gives the
+// light, filter and blend for the square's size (null: not streamed); `captions`
+// is called on this thread while the first rows are decoded. With
+// `keepExisting`, a picture already at `target` is left alone.
+using LitFor = std::function<std::shared_ptr<const LitPhotoBands>(QSize)>;
+
+Streamed renderStreamed(const QString& photo, const QString& target, const RenderRecipe& r, const LitFor& litFor,
+                        const std::function<std::vector<ExportCaption>()>& captions, int workers, bool keepExisting)
 {
     Streamed result;
     std::unique_ptr<imageio::JpegRowDecoder> decoder = imageio::JpegRowDecoder::open(photo, true);
     if (!decoder)
         return result;
     const QSize size = decoder->size();
-    const std::unique_ptr<LitPhotoBands> lit = LitPhotoBands::create(info, size);
-    if (!lit)
+    // A photo the pipeline would scale down is composed whole, at the scaled size.
+    if (std::max(size.width(), size.height()) > gpu::Pipeline::shared().maxTextureSide())
         return result;
-    const BandCaptions bandCaptions(size, r.previewWidth, captions);
 
     // Bands of about a quarter of a megapixel: a few of them stay in cache, and
-    // there are enough for the workers to share evenly.
+    // there are enough for the workers to share evenly. They start where the
+    // encoder's MCU rows and the captions' strips do.
     const int width = size.width();
-    // Bands start where the encoder's MCU rows and the captions' strips do.
     const int unit = std::lcm(imageio::JpegEncoder::StripFile::rowUnit(r.quality), BandCaptions::kRowAlignment);
     const int tallest = imageio::JpegEncoder::StripFile::maxBandRows(width, r.quality) / unit * unit;
     if (tallest < unit)
@@ -138,8 +146,10 @@ Streamed renderStreamed(const QString& photo, const QString& target, const Rende
     std::deque<Band> free, ready;
     bool decoded = false, failed = false, damaged = false;
     workers = std::max(1, workers);
-    for (int i = 0; i < workers + 2; ++i)
-        free.push_back(Band{-1, std::make_unique<uchar[]>(size_t(stride) * size_t(bandRows))});
+    // Enough buffers for the decoder to run ahead while the light, the table and
+    // the captions are made, and not to wait for the workers after.
+    for (int i = 0; i < workers + 6; ++i)
+        free.push_back(Band{-1, std::unique_ptr<uchar[]>(new uchar[size_t(stride) * size_t(bandRows)])});
 
     std::thread decoding([&] {
         bool ok = true;
@@ -168,6 +178,25 @@ Streamed renderStreamed(const QString& photo, const QString& target, const Rende
             failed = damaged = true;
         changed.notify_all();
     });
+    auto stop = [&] {
+        {
+            std::lock_guard lock(mutex);
+            failed = true;
+        }
+        changed.notify_all();
+        decoding.join();
+    };
+    // The light and the table are made on another thread while this one renders
+    // the captions, and the first rows are decoded meanwhile.
+    std::future<std::shared_ptr<const LitPhotoBands>> making
+        = std::async(std::launch::async, [&litFor, size] { return litFor(size); });
+    const BandCaptions bandCaptions(size, r.previewWidth, captions ? captions() : std::vector<ExportCaption>{});
+    const std::shared_ptr<const LitPhotoBands> lit = making.get();
+    if (!lit) {
+        stop();
+        return result;
+    }
+
     auto work = [&] {
         QImage litRows(width, bandRows, QImage::Format_RGBA8888);
         for (;;) {
@@ -353,6 +382,16 @@ int renderBatch(const RenderRecipe& r)
     // both decoders keep a core each busy; a photo that cannot be streamed
     // (another format, a colour profile, an EXIF turn) takes the route below.
     const std::vector<ExportCaption> captions = renderedCaptions(r);
+    // The light and table of one size serve every photo of that size.
+    std::mutex litMutex;
+    std::map<std::pair<int, int>, std::shared_ptr<const LitPhotoBands>> litBySize;
+    const LitFor litFor = [&](QSize size) {
+        std::lock_guard lock(litMutex);
+        std::shared_ptr<const LitPhotoBands>& lit = litBySize[{size.width(), size.height()}];
+        if (!lit)
+            lit = LitPhotoBands::create(info, size);
+        return lit;
+    };
     QThreadPool streams;
     constexpr int kStreams = 2;
     streams.setMaxThreadCount(kStreams);
@@ -360,9 +399,10 @@ int renderBatch(const RenderRecipe& r)
         const int bandWorkers = std::max(1, QThread::idealThreadCount() / kStreams);
         for (Job& job : jobs) {
             if (job.error.isEmpty())
-                job.streamed = QtConcurrent::run(&streams, [&r, &info, &captions, bandWorkers, photo = job.photo,
+                job.streamed = QtConcurrent::run(&streams, [&r, &litFor, &captions, bandWorkers, photo = job.photo,
                                                             target = job.target] {
-                    return renderStreamed(photo, target, r, info, captions, bandWorkers, !r.overwrite);
+                    return renderStreamed(photo, target, r, litFor, [&captions] { return captions; }, bandWorkers,
+                                          !r.overwrite);
                 });
         }
     }
@@ -480,10 +520,19 @@ int main(int argc, char** argv)
     ImageInfo info;
     recipe::applyEditState(r.edit, info);
     const bool png = outputFormat(r.output) == OutputFormat::Png;
-    const std::vector<ExportCaption> captions = renderedCaptions(r);
+    // Rendered once, for whichever route the photo takes.
+    std::optional<std::vector<ExportCaption>> rendered;
+    auto captions = [&] {
+        if (!rendered)
+            rendered = renderedCaptions(r);
+        return *rendered;
+    };
     if (!r.demo && !png) {
+        const LitFor litFor = [&info](QSize size) {
+            return std::shared_ptr<const LitPhotoBands>(LitPhotoBands::create(info, size));
+        };
         const Streamed streamed
-            = renderStreamed(r.photo, r.output, r, info, captions, QThread::idealThreadCount(), false);
+            = renderStreamed(r.photo, r.output, r, litFor, captions, QThread::idealThreadCount(), false);
         traceRoute(r.photo, streamed.outcome != Streamed::Declined);
         if (streamed.outcome == Streamed::Rendered)
             return 0;
@@ -518,7 +567,7 @@ int main(int argc, char** argv)
     if (picture.isNull())
         return failWith(QStringLiteral("The picture could not be composed."), 4);
     // The captions are made as the app makes them, on a preview of the recipe's width.
-    picture = drawCaptions(std::move(picture), r.previewWidth, captions);
+    picture = drawCaptions(std::move(picture), r.previewWidth, captions());
     QByteArray encoded = png ? encodePng(picture) : imageio::encodeJpeg(picture, r.quality);
     picture = QImage();
     if (encoded.isEmpty())

@@ -112,6 +112,38 @@ QByteArray compressRows(const Source& s, int firstRow, int rows, int quality)
     return out;
 }
 
+// A whole source as a JPEG of its own, for a band of a picture being streamed:
+// each thread keeps its TurboJPEG handle and its worst-case output buffer from
+// band to band, so a band costs no fresh memory but the bytes it keeps.
+QByteArray compressBand(const Source& s, int quality)
+{
+    struct Encoder {
+        tjhandle tj = tjInitCompress();
+        std::vector<unsigned char> buffer;
+        ~Encoder()
+        {
+            if (tj)
+                tjDestroy(tj);
+        }
+    };
+    thread_local Encoder encoder;
+    if (!encoder.tj)
+        return {};
+    const int width = s.image.width(), rows = s.image.height();
+    const unsigned long capacity = tjBufSize(width, rows, s.subsampling);
+    if (capacity == static_cast<unsigned long>(-1))
+        return {};
+    if (encoder.buffer.size() < capacity)
+        encoder.buffer.resize(capacity);
+    unsigned char* buffer = encoder.buffer.data();
+    unsigned long size = capacity;
+    if (tjCompress2(encoder.tj, s.image.constBits(), width, int(s.image.bytesPerLine()), rows, s.pixelFormat, &buffer,
+                    &size, s.subsampling, quality, TJFLAG_NOREALLOC)
+        != 0)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
+}
+
 quint16 be16(const uchar* p) { return quint16(p[0] << 8 | p[1]); }
 
 // Where the parts of a TurboJPEG baseline stream lie: the frame header's
@@ -436,7 +468,7 @@ bool StripFile::addBand(int index, const QImage& rows)
         }
     }
     const std::optional<Source> source = prepareOpaque(rows, s.quality);
-    QByteArray jpeg = source ? compressRows(*source, 0, rows.height(), s.quality) : QByteArray();
+    QByteArray jpeg = source ? compressBand(*source, s.quality) : QByteArray();
     const std::optional<StreamLayout> layout = jpeg.isEmpty() ? std::nullopt : layoutOf(jpeg);
 
     std::lock_guard lock(s.mutex);
