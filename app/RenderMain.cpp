@@ -102,166 +102,224 @@ struct Streamed {
     int code = 0;               // Failed: the exit status it calls for
 };
 
-// Renders a JPEG photo to a JPEG picture band by band: one thread decodes rows
-// (cut to the square in the decoder) into a few band buffers, while `workers`
-// threads (this one among them) light, filter and caption the bands already read
-// and encode each as soon as it is done; the file is written in order as the bands
-// come. The pixels are those of the whole-picture route. `litFor` gives the
-// light, filter and blend for the square's size (null: not streamed); `captions`
-// is called on this thread while the first rows are decoded. With
-// `keepExisting`, a picture already at `target` is left alone.
 using LitFor = std::function<std::shared_ptr<const LitPhotoBands>(QSize)>;
 
-Streamed renderStreamed(const QString& photo, const QString& target, const RenderRecipe& r, const LitFor& litFor,
-                        const std::function<std::vector<ExportCaption>()>& captions, int workers, bool keepExisting)
-{
-    Streamed result;
-    std::unique_ptr<imageio::JpegRowDecoder> decoder = imageio::JpegRowDecoder::open(photo, true);
-    if (!decoder)
-        return result;
-    const QSize size = decoder->size();
-    // A photo the pipeline would scale down is composed whole, at the scaled size.
-    if (std::max(size.width(), size.height()) > gpu::Pipeline::shared().maxTextureSide())
-        return result;
+// Renders a JPEG photo to a JPEG picture band by band: one thread decodes rows
+// (cut to the square in the decoder) into a few band buffers, while `workers`
+// threads (the caller's among them) light, filter and caption the bands already
+// read and encode each as soon as it is done; the file is written in order as the
+// bands come. The pixels are those of the whole-picture route.
+//
+// Made in two steps, so that the decoding starts as early as it can: the
+// constructor opens the photo and starts decoding and making the light and table
+// (`litFor` gives them for the square's size; null: not streamed); finish()
+// renders the captions on the calling thread meanwhile, then joins the work.
+// With `keepExisting`, a picture already at `target` is left alone.
+class StreamedRender {
+public:
+    StreamedRender(const QString& photo, QString target, const RenderRecipe& r, LitFor litFor, int workers,
+                   bool keepExisting)
+        : m_target(std::move(target))
+        , m_previewWidth(r.previewWidth)
+        , m_keepExisting(keepExisting)
+        , m_workers(std::max(1, workers))
+    {
+        m_decoder = imageio::JpegRowDecoder::open(photo, true);
+        if (!m_decoder)
+            return;
+        m_size = m_decoder->size();
+        // A photo the pipeline would scale down is composed whole, at the scaled size.
+        if (std::max(m_size.width(), m_size.height()) > gpu::Pipeline::shared().maxTextureSide())
+            return;
+        // Bands of about a quarter of a megapixel: a few of them stay in cache,
+        // and there are enough for the workers to share evenly. They start where
+        // the encoder's MCU rows and the captions' strips do.
+        const int width = m_size.width();
+        const int unit = std::lcm(imageio::JpegEncoder::StripFile::rowUnit(r.quality), BandCaptions::kRowAlignment);
+        const int tallest = imageio::JpegEncoder::StripFile::maxBandRows(width, r.quality) / unit * unit;
+        if (tallest < unit)
+            return;
+        m_bandRows = std::clamp((262144 / width + unit / 2) / unit * unit, unit, tallest);
+        m_file = std::make_unique<imageio::JpegEncoder::StripFile>(m_target, m_size, r.quality, m_bandRows,
+                                                                   m_decoder->exif(), r.keepLocation);
+        m_stride = qsizetype(width) * 4;
+        // Enough buffers for the decoder to run ahead while the light, the table
+        // and the captions are made, and not to wait for the workers after.
+        for (int i = 0; i < m_workers + 6; ++i)
+            m_free.push_back(Band{-1, std::unique_ptr<uchar[]>(new uchar[size_t(m_stride) * size_t(m_bandRows)])});
+        m_decoding = std::thread([this] { decode(); });
+        m_making = std::async(std::launch::async, [litFor = std::move(litFor), size = m_size] { return litFor(size); });
+        m_started = true;
+    }
 
-    // Bands of about a quarter of a megapixel: a few of them stay in cache, and
-    // there are enough for the workers to share evenly. They start where the
-    // encoder's MCU rows and the captions' strips do.
-    const int width = size.width();
-    const int unit = std::lcm(imageio::JpegEncoder::StripFile::rowUnit(r.quality), BandCaptions::kRowAlignment);
-    const int tallest = imageio::JpegEncoder::StripFile::maxBandRows(width, r.quality) / unit * unit;
-    if (tallest < unit)
-        return result;
-    const int bandRows = std::clamp((262144 / width + unit / 2) / unit * unit, unit, tallest);
-    imageio::JpegEncoder::StripFile file(target, size, r.quality, bandRows, decoder->exif(), r.keepLocation);
-    const int bands = file.bandCount();
-    const qsizetype stride = qsizetype(width) * 4;
+    ~StreamedRender() { stop(); }
+    StreamedRender(const StreamedRender&) = delete;
+    StreamedRender& operator=(const StreamedRender&) = delete;
 
+    // Not a photo for this route: nothing was started, and finish() declines.
+    bool declined() const { return !m_started; }
+
+    Streamed finish(const std::function<std::vector<ExportCaption>()>& captions)
+    {
+        Streamed result;
+        if (!m_started)
+            return result;
+        m_captions.emplace(m_size, m_previewWidth, captions ? captions() : std::vector<ExportCaption>{});
+        m_lit = m_making.get();
+        if (!m_lit) {
+            stop();
+            m_started = false;
+            return result;
+        }
+        {
+            std::vector<std::jthread> helpers;
+            for (int i = 1; i < m_workers; ++i)
+                helpers.emplace_back([this] { work(); });
+            work();
+        }
+        m_decoding.join();
+
+        result.outcome = Streamed::Failed;
+        if (m_damaged) {
+            result.error = m_decoder->error();
+            result.code = 3;
+            return result;
+        }
+        if (m_failed) {
+            result.error = m_file->error();
+            result.code = result.error.startsWith(QLatin1String("Cannot write")) ? 5 : 4;
+            return result;
+        }
+        // Checked again here: the file may have appeared while the photo was rendered.
+        if (m_keepExisting && QFileInfo::exists(m_target)) {
+            result.error = QStringLiteral("%1 exists, not overwritten (use --overwrite).").arg(m_target);
+            result.code = 3;
+            return result;
+        }
+        if (!m_file->commit()) {
+            result.error = m_file->error();
+            result.code = 5;
+            return result;
+        }
+        result.outcome = Streamed::Rendered;
+        return result;
+    }
+
+private:
     struct Band {
         int index = -1;
         std::unique_ptr<uchar[]> rows;
     };
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Band> free, ready;
-    bool decoded = false, failed = false, damaged = false;
-    workers = std::max(1, workers);
-    // Enough buffers for the decoder to run ahead while the light, the table and
-    // the captions are made, and not to wait for the workers after.
-    for (int i = 0; i < workers + 6; ++i)
-        free.push_back(Band{-1, std::unique_ptr<uchar[]>(new uchar[size_t(stride) * size_t(bandRows)])});
 
-    std::thread decoding([&] {
+    // Stops the decoder, if it still runs; what was written is dropped with the file.
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_failed = true;
+        }
+        m_changed.notify_all();
+        if (m_decoding.joinable())
+            m_decoding.join();
+        if (m_making.valid())
+            m_making.wait();
+    }
+
+    void decode()
+    {
+        const int bands = m_file->bandCount();
         bool ok = true;
         for (int b = 0; b < bands && ok; ++b) {
             Band band;
             {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return !free.empty() || failed; });
-                if (failed)
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return !m_free.empty() || m_failed; });
+                if (m_failed)
                     return;
-                band = std::move(free.front());
-                free.pop_front();
+                band = std::move(m_free.front());
+                m_free.pop_front();
             }
-            ok = decoder->readRows(band.rows.get(), stride, std::min(bandRows, size.height() - b * bandRows));
+            ok = m_decoder->readRows(band.rows.get(), m_stride, std::min(m_bandRows, m_size.height() - b * m_bandRows));
             band.index = b;
             if (ok) {
-                std::lock_guard lock(mutex);
-                ready.push_back(std::move(band));
+                std::lock_guard lock(m_mutex);
+                m_ready.push_back(std::move(band));
             }
-            changed.notify_all();
+            m_changed.notify_all();
         }
-        ok = ok && decoder->finish();
-        std::lock_guard lock(mutex);
-        decoded = true;
+        ok = ok && m_decoder->finish();
+        std::lock_guard lock(m_mutex);
+        m_decoded = true;
         if (!ok)
-            failed = damaged = true;
-        changed.notify_all();
-    });
-    auto stop = [&] {
-        {
-            std::lock_guard lock(mutex);
-            failed = true;
-        }
-        changed.notify_all();
-        decoding.join();
-    };
-    // The light and the table are made on another thread while this one renders
-    // the captions, and the first rows are decoded meanwhile.
-    std::future<std::shared_ptr<const LitPhotoBands>> making
-        = std::async(std::launch::async, [&litFor, size] { return litFor(size); });
-    const BandCaptions bandCaptions(size, r.previewWidth, captions ? captions() : std::vector<ExportCaption>{});
-    const std::shared_ptr<const LitPhotoBands> lit = making.get();
-    if (!lit) {
-        stop();
-        return result;
+            m_failed = m_damaged = true;
+        m_changed.notify_all();
     }
 
-    auto work = [&] {
-        QImage litRows(width, bandRows, QImage::Format_RGBA8888);
+    void work()
+    {
+        const int width = m_size.width();
+        QImage litRows(width, m_bandRows, QImage::Format_RGBA8888);
         for (;;) {
             Band band;
             {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return !ready.empty() || decoded || failed; });
-                if (failed || ready.empty())
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return !m_ready.empty() || m_decoded || m_failed; });
+                if (m_failed || m_ready.empty())
                     return;
-                band = std::move(ready.front());
-                ready.pop_front();
+                band = std::move(m_ready.front());
+                m_ready.pop_front();
             }
-            const int y0 = band.index * bandRows;
-            const int rows = std::min(bandRows, size.height() - y0);
+            const int y0 = band.index * m_bandRows;
+            const int rows = std::min(m_bandRows, m_size.height() - y0);
             auto* out = reinterpret_cast<std::uint32_t*>(litRows.bits());
-            lit->compose(reinterpret_cast<const std::uint32_t*>(band.rows.get()), width, 0xFF000000u, y0, y0 + rows,
-                         out, int(litRows.bytesPerLine() / 4));
+            m_lit->compose(reinterpret_cast<const std::uint32_t*>(band.rows.get()), width, 0xFF000000u, y0,
+                           y0 + rows, out, int(litRows.bytesPerLine() / 4));
+            const int index = band.index;
             {
-                std::lock_guard lock(mutex);
-                free.push_back(std::move(band));
+                std::lock_guard lock(m_mutex);
+                m_free.push_back(std::move(band));
             }
-            changed.notify_all();
-            const QImage done = rows == bandRows ? litRows : litRows.copy(0, 0, width, rows);
-            const bool added = bandCaptions.isEmpty() ? file.addBand(band.index, done)
-                                                      : file.addBand(band.index, bandCaptions.draw(done, y0));
+            m_changed.notify_all();
+            const QImage done = rows == m_bandRows ? litRows : litRows.copy(0, 0, width, rows);
+            const bool added = m_captions->isEmpty() ? m_file->addBand(index, done)
+                                                     : m_file->addBand(index, m_captions->draw(done, y0));
             if (!added) {
-                std::lock_guard lock(mutex);
-                failed = true;
-                changed.notify_all();
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_failed = true;
+                }
+                m_changed.notify_all();
                 return;
             }
         }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (int i = 1; i < workers; ++i)
-            helpers.emplace_back(work);
-        work();
     }
-    decoding.join();
 
-    result.outcome = Streamed::Failed;
-    if (damaged) {
-        result.error = decoder->error();
-        result.code = 3;
-        return result;
-    }
-    if (failed) {
-        result.error = file.error();
-        result.code = result.error.startsWith(QLatin1String("Cannot write")) ? 5 : 4;
-        return result;
-    }
-    // Checked again here: the file may have appeared while the photo was rendered.
-    if (keepExisting && QFileInfo::exists(target)) {
-        result.error = QStringLiteral("%1 exists, not overwritten (use --overwrite).").arg(target);
-        result.code = 3;
-        return result;
-    }
-    if (!file.commit()) {
-        result.error = file.error();
-        result.code = 5;
-        return result;
-    }
-    result.outcome = Streamed::Rendered;
-    return result;
+    QString m_target;
+    qreal m_previewWidth;
+    bool m_keepExisting;
+    int m_workers;
+    bool m_started = false;
+    std::unique_ptr<imageio::JpegRowDecoder> m_decoder;
+    QSize m_size;
+    int m_bandRows = 0;
+    qsizetype m_stride = 0;
+    std::unique_ptr<imageio::JpegEncoder::StripFile> m_file;
+    std::future<std::shared_ptr<const LitPhotoBands>> m_making;
+    std::shared_ptr<const LitPhotoBands> m_lit;
+    std::optional<BandCaptions> m_captions;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Band> m_free, m_ready;
+    bool m_decoded = false, m_failed = false, m_damaged = false;
+    std::thread m_decoding;
+};
+
+Streamed renderStreamed(const QString& photo, const QString& target, const RenderRecipe& r, const LitFor& litFor,
+                        const std::function<std::vector<ExportCaption>()>& captions, int workers, bool keepExisting)
+{
+    StreamedRender render(photo, target, r, litFor, workers, keepExisting);
+    return render.finish(captions);
 }
 
 // With SUNVALE_DEBUG_RENDER=1, which route each photo took, on stderr.
@@ -393,7 +451,7 @@ int renderBatch(const RenderRecipe& r)
         return lit;
     };
     QThreadPool streams;
-    constexpr int kStreams = 2;
+    constexpr int kStreams = 3;
     streams.setMaxThreadCount(kStreams);
     if (!r.png) {
         const int bandWorkers = std::max(1, QThread::idealThreadCount() / kStreams);
@@ -486,11 +544,47 @@ int renderBatch(const RenderRecipe& r)
     return 3;
 }
 
+// The edit state of a recipe, for the single-photo routes.
+ImageInfo editStateOf(const RenderRecipe& r)
+{
+    ImageInfo info;
+    recipe::applyEditState(r.edit, info);
+    return info;
+}
+
+// A single JPEG photo to a JPEG picture: the route that can start decoding
+// before the application and its fonts are up.
+bool mayStream(const RenderRecipe& r)
+{
+    return r.outputDirectory.isEmpty() && !r.demo && outputFormat(r.output) == OutputFormat::Jpeg;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     imageio::installQuietImageReading();
+    // A single photo starts decoding at once, while the application and its
+    // fonts start up; should the application take some of the arguments as its
+    // own, the start is dropped below and the photo is rendered from scratch.
+    QStringList early;
+    for (int i = 1; i < argc; ++i)
+        early << QString::fromLocal8Bit(argv[i]);
+    std::optional<RenderRecipe> earlyRecipe;
+    ImageInfo earlyInfo;
+    std::unique_ptr<StreamedRender> started;
+    if (RecipeResult e = parseRenderArguments(early); e.recipe && !e.helpRequested && mayStream(*e.recipe)) {
+        earlyRecipe = std::move(e.recipe);
+        applyConfiguredLimits(earlyRecipe->maxImagePixels, earlyRecipe->maxTextureSide);
+        earlyInfo = editStateOf(*earlyRecipe);
+        started = std::make_unique<StreamedRender>(
+            earlyRecipe->photo, earlyRecipe->output, *earlyRecipe,
+            [&earlyInfo](QSize size) {
+                return std::shared_ptr<const LitPhotoBands>(LitPhotoBands::create(earlyInfo, size));
+            },
+            QThread::idealThreadCount(), false);
+    }
+
     // Captions need fonts and the toolkit's views, so this is a GUI application,
     // on the offscreen platform unless told otherwise: it needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -501,6 +595,8 @@ int main(int argc, char** argv)
     FontManager::loadFontConfiguration();
     QStringList args = app.arguments();
     args.removeFirst();
+    if (args != early)
+        started.reset();
     if (args.isEmpty()) {
         std::fputs(qPrintable(renderUsage()), stderr);
         return 2;
@@ -517,8 +613,7 @@ int main(int argc, char** argv)
     if (!r.outputDirectory.isEmpty())
         return renderBatch(r);
 
-    ImageInfo info;
-    recipe::applyEditState(r.edit, info);
+    const ImageInfo info = editStateOf(r);
     const bool png = outputFormat(r.output) == OutputFormat::Png;
     // Rendered once, for whichever route the photo takes.
     std::optional<std::vector<ExportCaption>> rendered;
@@ -527,12 +622,15 @@ int main(int argc, char** argv)
             rendered = renderedCaptions(r);
         return *rendered;
     };
-    if (!r.demo && !png) {
-        const LitFor litFor = [&info](QSize size) {
-            return std::shared_ptr<const LitPhotoBands>(LitPhotoBands::create(info, size));
-        };
-        const Streamed streamed
-            = renderStreamed(r.photo, r.output, r, litFor, captions, QThread::idealThreadCount(), false);
+    if (mayStream(r)) {
+        if (!started) {
+            started = std::make_unique<StreamedRender>(
+                r.photo, r.output, r,
+                [&info](QSize size) { return std::shared_ptr<const LitPhotoBands>(LitPhotoBands::create(info, size)); },
+                QThread::idealThreadCount(), false);
+        }
+        const Streamed streamed = started->finish(captions);
+        started.reset();
         traceRoute(r.photo, streamed.outcome != Streamed::Declined);
         if (streamed.outcome == Streamed::Rendered)
             return 0;
