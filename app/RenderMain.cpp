@@ -164,20 +164,25 @@ public:
         Streamed result;
         if (!m_started)
             return result;
-        m_captions.emplace(m_size, m_previewWidth, captions ? captions() : std::vector<ExportCaption>{});
-        m_lit = m_making.get();
-        if (!m_lit) {
-            stop();
-            m_started = false;
-            return result;
-        }
+        // The other workers light and filter the first bands while the captions
+        // are rendered here; their drawing and the encoding wait for them.
         {
             std::vector<std::jthread> helpers;
             for (int i = 1; i < m_workers; ++i)
                 helpers.emplace_back([this] { work(); });
+            std::vector<ExportCaption> rendered = captions ? captions() : std::vector<ExportCaption>{};
+            {
+                std::lock_guard lock(m_mutex);
+                m_captions.emplace(m_size, m_previewWidth, rendered);
+            }
+            m_changed.notify_all();
             work();
         }
         m_decoding.join();
+        if (m_noLight) {
+            m_started = false;
+            return result;
+        }
 
         result.outcome = Streamed::Failed;
         if (m_damaged) {
@@ -255,42 +260,81 @@ private:
         m_changed.notify_all();
     }
 
+    // The light and table, once made; null (and everything stopped) when they
+    // cannot be, which declines the photo.
+    const LitPhotoBands* light()
+    {
+        std::call_once(m_litOnce, [this] {
+            m_lightAndTable = m_making.get();
+            if (!m_lightAndTable) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_noLight = m_failed = true;
+                }
+                m_changed.notify_all();
+            }
+        });
+        return m_lightAndTable.get();
+    }
+
+    // Takes bands as they are decoded and lights and filters them in place; once
+    // the captions are there, draws them over the lit bands and encodes those.
     void work()
     {
+        const LitPhotoBands* lit = light();
+        if (!lit)
+            return;
         const int width = m_size.width();
-        QImage litRows(width, m_bandRows, QImage::Format_RGBA8888);
         for (;;) {
             Band band;
+            bool lighting = false;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return !m_ready.empty() || m_decoded || m_failed; });
-                if (m_failed || m_ready.empty())
+                m_changed.wait(lock, [&] {
+                    return m_failed || !m_ready.empty() || (m_captions && !m_lit.empty())
+                        || (m_decoded && m_ready.empty() && m_lit.empty() && m_lighting == 0);
+                });
+                if (m_failed)
                     return;
-                band = std::move(m_ready.front());
-                m_ready.pop_front();
+                if (m_captions && !m_lit.empty()) {
+                    band = std::move(m_lit.front());
+                    m_lit.pop_front();
+                } else if (!m_ready.empty()) {
+                    band = std::move(m_ready.front());
+                    m_ready.pop_front();
+                    lighting = true;
+                    ++m_lighting;
+                } else {
+                    return; // everything decoded, lit and encoded
+                }
             }
             const int y0 = band.index * m_bandRows;
             const int rows = std::min(m_bandRows, m_size.height() - y0);
-            auto* out = reinterpret_cast<std::uint32_t*>(litRows.bits());
-            m_lit->compose(reinterpret_cast<const std::uint32_t*>(band.rows.get()), width, 0xFF000000u, y0,
-                           y0 + rows, out, int(litRows.bytesPerLine() / 4));
-            const int index = band.index;
+            auto* pixels = reinterpret_cast<std::uint32_t*>(band.rows.get());
+            if (lighting) {
+                // Each row is read whole before it is written, so the lit rows can
+                // take the decoded rows' place.
+                lit->compose(pixels, width, 0xFF000000u, y0, y0 + rows, pixels, width);
+                {
+                    std::lock_guard lock(m_mutex);
+                    --m_lighting;
+                    m_lit.push_back(std::move(band));
+                }
+                m_changed.notify_all();
+                continue;
+            }
+            const QImage done(band.rows.get(), width, rows, m_stride, QImage::Format_RGBA8888);
+            const bool added = m_captions->isEmpty() ? m_file->addBand(band.index, done)
+                                                     : m_file->addBand(band.index, m_captions->draw(done, y0));
             {
                 std::lock_guard lock(m_mutex);
                 m_free.push_back(std::move(band));
+                if (!added)
+                    m_failed = true;
             }
             m_changed.notify_all();
-            const QImage done = rows == m_bandRows ? litRows : litRows.copy(0, 0, width, rows);
-            const bool added = m_captions->isEmpty() ? m_file->addBand(index, done)
-                                                     : m_file->addBand(index, m_captions->draw(done, y0));
-            if (!added) {
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_failed = true;
-                }
-                m_changed.notify_all();
+            if (!added)
                 return;
-            }
         }
     }
 
@@ -305,13 +349,16 @@ private:
     qsizetype m_stride = 0;
     std::unique_ptr<imageio::JpegEncoder::StripFile> m_file;
     std::future<std::shared_ptr<const LitPhotoBands>> m_making;
-    std::shared_ptr<const LitPhotoBands> m_lit;
-    std::optional<BandCaptions> m_captions;
+    std::once_flag m_litOnce;
+    std::shared_ptr<const LitPhotoBands> m_lightAndTable;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<Band> m_free, m_ready;
-    bool m_decoded = false, m_failed = false, m_damaged = false;
+    std::optional<BandCaptions> m_captions; // set once rendered
+    // Band buffers: free, decoded, and lit waiting for their captions and encoding.
+    std::deque<Band> m_free, m_ready, m_lit;
+    int m_lighting = 0; // bands being lit
+    bool m_decoded = false, m_failed = false, m_damaged = false, m_noLight = false;
     std::thread m_decoding;
 };
 

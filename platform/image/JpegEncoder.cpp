@@ -3,6 +3,10 @@
 #include "platform/image/Metadata.h"
 
 #include <QSaveFile>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 #include <QThread>
 
 #include <turbojpeg.h>
@@ -330,6 +334,8 @@ struct StripFile::State {
     }
     bool writeHeader();
     void writeReady();
+    void startWriteBack();
+    qint64 writtenBack = 0; // bytes whose write-out has been started
 };
 
 namespace {
@@ -405,6 +411,21 @@ void StripFile::State::writeReady()
         p.jpeg = QByteArray();
         ++nextToWrite;
     }
+    startWriteBack();
+}
+
+// The file is made durable when it is committed; starting the write-out of
+// what is written as the bands come makes that last wait a short one.
+void StripFile::State::startWriteBack()
+{
+    constexpr qint64 kStep = qint64(2) << 20;
+    if (failed || file.pos() - writtenBack < kStep || !file.flush())
+        return;
+    const qint64 end = file.pos();
+#ifdef Q_OS_LINUX
+    ::sync_file_range(file.handle(), writtenBack, end - writtenBack, SYNC_FILE_RANGE_WRITE);
+#endif
+    writtenBack = end;
 }
 
 StripFile::StripFile(const QString& path, QSize size, int quality, int bandRows, QByteArray exif, bool keepLocation)
