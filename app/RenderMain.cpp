@@ -83,6 +83,10 @@ std::vector<ExportCaption> renderedCaptions(const RenderRecipe& r)
     std::vector<ExportCaption> captions;
     if (r.captions.empty() || r.previewWidth <= 0)
         return captions;
+    // The stand-ins for the recommended fonts, before any font is looked up; a
+    // picture without captions looks up none and does without them.
+    static std::once_flag fonts;
+    std::call_once(fonts, [] { FontManager::loadFontConfiguration(); });
     kit::View preview(QRectF(0, 0, r.previewWidth, r.previewWidth));
     for (const recipe::CaptionState& s : r.captions)
         preview.addSubview(captions::makeCaption(s, nullptr));
@@ -638,8 +642,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     gPreviousHandler = qInstallMessageHandler(quietPlatformStart);
     QApplication app(argc, argv);
-    // The stand-ins for the recommended fonts, before any font is looked up.
-    FontManager::loadFontConfiguration();
     QStringList args = app.arguments();
     args.removeFirst();
     if (args != early)
