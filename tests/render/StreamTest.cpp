@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -275,6 +276,37 @@ TEST_F(StreamedRender, APhotoCutInTheDecoderGivesThePixelsOfTheWholeRoute)
         const int side = std::min(c.size.width(), c.size.height());
         EXPECT_EQ(streamed.image.size(), QSize(side, side));
         EXPECT_EQ(testsupport::maxChannelDifference(streamed.image, wholeRoutePixels(photo, *parsed.recipe)), 0);
+    }
+}
+
+TEST_F(StreamedRender, PhotosTheStreamCannotTakeAsTheyAreTakeTheWholeRoute)
+{
+    const QImage picture = testsupport::gradientImage(320, 240);
+    const QString plain = write("plain.jpg", imageio::encodeJpeg(picture, 90));
+    QImageWriter progressive(m_dir.filePath("progressive.jpg"), "jpeg");
+    progressive.setProgressiveScanWrite(true);
+    ASSERT_TRUE(progressive.write(picture));
+    struct Case {
+        QStringList args;
+        const char* route;
+        QSize size;
+    };
+    const Case cases[] = {
+        {{plain, "--out", m_dir.filePath("o.jpg")}, "streamed", {240, 240}},
+        {{plain, "--out", m_dir.filePath("o.png")}, "whole picture", {240, 240}},
+        {{plain, "--out", m_dir.filePath("o.jpg"), "--max-texture-side", "100"}, "whole picture", {100, 100}},
+        {{m_dir.filePath("progressive.jpg"), "--out", m_dir.filePath("o.jpg")}, "whole picture", {240, 240}},
+        {{write("p.png", testsupport::encoded(picture, "PNG")), "--out", m_dir.filePath("o.jpg")}, "whole picture",
+         {240, 240}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        const Run run = render(c.args);
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.stderrText);
+        EXPECT_EQ(run.stderrText, QStringLiteral("sunvale-render: %1: %2\n").arg(c.args[0], c.route));
+        const imageio::DecodedImage out = imageio::decodeFile(c.args[2]);
+        ASSERT_TRUE(out) << qPrintable(out.message);
+        EXPECT_EQ(out.image.size(), c.size);
     }
 }
 
