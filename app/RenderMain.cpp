@@ -327,9 +327,10 @@ private:
                 m_changed.notify_all();
                 continue;
             }
-            const QImage done(band.rows.get(), width, rows, m_stride, QImage::Format_RGBA8888);
-            const bool added = m_captions->isEmpty() ? m_file->addBand(band.index, done)
-                                                     : m_file->addBand(band.index, m_captions->draw(done, y0));
+            QImage done(band.rows.get(), width, rows, m_stride, QImage::Format_RGBA8888);
+            const bool added = m_captions->isEmpty()
+                ? m_file->addBand(band.index, done)
+                : m_file->addBand(band.index, m_captions->draw(std::move(done), y0));
             {
                 std::lock_guard lock(m_mutex);
                 m_free.push_back(std::move(band));

@@ -263,7 +263,7 @@ void drawCaptionStrips(QImage& canvas, int y0, const std::vector<BandCaptions::D
             if (d.bottom < stripY || d.top >= stripY + rows)
                 continue;
             if (!painter.isActive()) {
-                strip = QImage(bits + bpl * top, canvas.width(), rows, bpl, QImage::Format_ARGB32_Premultiplied);
+                strip = QImage(bits + bpl * top, canvas.width(), rows, bpl, canvas.format());
                 painter.begin(&strip);
                 painter.setRenderHint(QPainter::Antialiasing, true);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -278,9 +278,27 @@ void drawCaptionStrips(QImage& canvas, int y0, const std::vector<BandCaptions::D
     }
 }
 
-// The lit rows as the canvas the captions are drawn on.
-QImage captionCanvas(const QImage& lit)
+bool isOpaque(const QImage& rgba)
 {
+    for (int y = 0; y < rgba.height(); ++y) {
+        const auto* p = reinterpret_cast<const std::uint32_t*>(rgba.constScanLine(y));
+        std::uint32_t all = 0xFF000000u;
+        for (int x = 0; x < rgba.width(); ++x)
+            all &= p[x];
+        if ((all & 0xFF000000u) != 0xFF000000u)
+            return false;
+    }
+    return true;
+}
+
+// The lit rows as the canvas the captions are drawn on. Opaque RGBA8888 rows, as
+// the pipeline makes them, are premultiplied already: they are drawn on in place.
+QImage captionCanvas(QImage lit)
+{
+    if (lit.format() == QImage::Format_RGBA8888 && isOpaque(lit)) {
+        lit.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
+        return lit;
+    }
     QImage canvas(lit.size(), QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return canvas;
@@ -297,8 +315,7 @@ QImage drawCaptions(QImage lit, qreal previewWidth, const std::vector<ExportCapt
     if (lit.isNull() || captions.empty() || previewWidth <= 0)
         return lit;
     // Each caption is rendered when it is reached and let go once drawn.
-    QImage canvas = captionCanvas(lit);
-    lit = QImage();
+    QImage canvas = captionCanvas(std::move(lit));
     for (const ExportCaption& caption : captions) {
         const BandCaptions one(canvas.size(), previewWidth, {caption});
         one.drawOnto(canvas, 0);
@@ -333,9 +350,9 @@ void BandCaptions::drawOnto(QImage& canvas, int y0) const
     drawCaptionStrips(canvas, y0, m_captions);
 }
 
-QImage BandCaptions::draw(const QImage& lit, int y0) const
+QImage BandCaptions::draw(QImage lit, int y0) const
 {
-    QImage canvas = captionCanvas(lit);
+    QImage canvas = captionCanvas(std::move(lit));
     drawOnto(canvas, y0);
     return canvas;
 }

@@ -101,7 +101,9 @@ struct CaptionPlacement {
 CaptionPlacement placeCaption(const ExportCaption& caption, qreal ratio);
 
 // Draws the captions, back to front, over the blended picture `lit`, whose width
-// corresponds to `previewWidth` preview points. `lit` is consumed.
+// corresponds to `previewWidth` preview points. `lit` is consumed: an opaque
+// RGBA8888 picture (the pipeline's) is drawn on in place and comes back as
+// RGBA8888_Premultiplied, any other is drawn over on an ARGB32_Premultiplied copy.
 QImage drawCaptions(QImage lit, qreal previewWidth, const std::vector<ExportCaption>& captions);
 
 // Captions drawn band by band over a picture made a band at a time: the same
@@ -115,11 +117,13 @@ public:
 
     bool isEmpty() const { return m_captions.empty(); }
 
-    // The picture's rows [y0, y0 + lit.height()) with the captions over them, as
-    // ARGB32_Premultiplied; `lit` (RGBA8888 or RGBX8888) is those rows without them.
-    // y0 must be a multiple of kRowAlignment.
-    QImage draw(const QImage& lit, int y0) const;
-    // The same over rows that are already an ARGB32_Premultiplied canvas.
+    // The picture's rows [y0, y0 + lit.height()) with the captions over them; `lit`
+    // is those rows without them. Opaque RGBA8888 rows are drawn on in place and
+    // come back as RGBA8888_Premultiplied (pass them with std::move to spare a
+    // copy), others as ARGB32_Premultiplied, as drawCaptions gives them. y0 must
+    // be a multiple of kRowAlignment.
+    QImage draw(QImage lit, int y0) const;
+    // The same over rows that are already a premultiplied canvas.
     void drawOnto(QImage& canvas, int y0) const;
 
     // Bands start on multiples of this many rows.

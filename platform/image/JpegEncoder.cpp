@@ -82,11 +82,12 @@ std::optional<Source> prepare(const QImage& image, int quality)
 // pixels that are all opaque hold their straight colours already.
 std::optional<Source> prepareOpaque(const QImage& image, int quality)
 {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        return prepare(image, quality);
-    QImage asRgb32 = image;
-    asRgb32.reinterpretAsFormat(QImage::Format_RGB32);
-    return prepare(asRgb32, quality);
+    QImage straight = image;
+    if (image.format() == QImage::Format_ARGB32_Premultiplied)
+        straight.reinterpretAsFormat(QImage::Format_RGB32);
+    else if (image.format() == QImage::Format_RGBA8888_Premultiplied)
+        straight.reinterpretAsFormat(QImage::Format_RGBX8888);
+    return prepare(straight, quality);
 }
 
 // Encodes rows [firstRow, firstRow + rows) of the source as a JPEG of its own.

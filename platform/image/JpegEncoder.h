@@ -53,7 +53,8 @@ public:
     int bandCount() const;
 
     // Encodes band `index` from `rows` (its full height; RGBX8888, RGBA8888,
-    // RGB32, ARGB32, or ARGB32_Premultiplied that is opaque throughout) and
+    // RGB32, ARGB32, or ARGB32_Premultiplied or RGBA8888_Premultiplied that is
+    // opaque throughout) and
     // writes whatever is now ready. Any thread, any order, each band once.
     // False once anything has failed.
     bool addBand(int index, const QImage& rows);

@@ -195,7 +195,8 @@ TEST_F(StreamCodec, BandsInAnyOrderMakeTheFileOfTheWholeEncode)
     };
     const Case cases[] = {{100, QImage::Format_RGBA8888},
                           {80, QImage::Format_RGBX8888},
-                          {95, QImage::Format_ARGB32_Premultiplied}};
+                          {95, QImage::Format_ARGB32_Premultiplied},
+                          {90, QImage::Format_RGBA8888_Premultiplied}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quality);
         const QString path = m_dir.filePath("bands.jpg");
