@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
@@ -307,6 +308,19 @@ TEST_F(StreamedRender, PhotosTheStreamCannotTakeAsTheyAreTakeTheWholeRoute)
         const imageio::DecodedImage out = imageio::decodeFile(c.args[2]);
         ASSERT_TRUE(out) << qPrintable(out.message);
         EXPECT_EQ(out.image.size(), c.size);
+    }
+}
+
+TEST_F(StreamedRender, AnOutputThatCannotBeWrittenGivesOneLineAndExitStatus5)
+{
+    const QString photo = write("p.jpg", imageio::encodeJpeg(testsupport::gradientImage(200, 200), 90));
+    for (const char* name : {"o.jpg", "o.png"}) {
+        const QString out = m_dir.filePath(QStringLiteral("no such folder/") + QLatin1String(name));
+        const Run run = render({photo, "--out", out});
+        EXPECT_EQ(run.exitCode, 5) << name;
+        EXPECT_TRUE(run.stderrText.endsWith(QStringLiteral("sunvale-render: Cannot write %1.\n").arg(out)))
+            << qPrintable(run.stderrText);
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("no such folder")));
     }
 }
 
