@@ -75,7 +75,6 @@ void quietPlatformStart(QtMsgType type, const QMessageLogContext& context, const
     gPreviousHandler(type, context, message);
 }
 
-
 // The recipe's captions, each rendered once, here on the thread that owns their
 // views: what is left can be drawn from any thread, over any picture size.
 std::vector<ExportCaption> renderedCaptions(const RenderRecipe& r)
