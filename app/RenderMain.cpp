@@ -8,8 +8,13 @@
 #include "edit/ResourceImage.h"
 #include "edit/ShareImage.h"
 #include "styling/FontManager.h"
+#include "captions/CaptionView.h"
+#include "platform/gpu/Pipeline.h"
 #include "platform/image/ImageCodec.h"
+#include "platform/image/JpegEncoder.h"
+#include "platform/image/JpegRowDecoder.h"
 #include "platform/image/Metadata.h"
+#include "platform/kit/View.h"
 #include "platform/storage/Directories.h"
 
 #include <QBuffer>
@@ -19,11 +24,22 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <optional>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +75,311 @@ void quietPlatformStart(QtMsgType type, const QMessageLogContext& context, const
     gPreviousHandler(type, context, message);
 }
 
+// The recipe's captions, each rendered once, here on the thread that owns their
+// views: what is left can be drawn from any thread, over any picture size.
+std::vector<ExportCaption> renderedCaptions(const RenderRecipe& r)
+{
+    std::vector<ExportCaption> captions;
+    if (r.captions.empty() || r.previewWidth <= 0)
+        return captions;
+    // The stand-ins for the recommended fonts, before any font is looked up; a
+    // picture without captions looks up none and does without them.
+    static std::once_flag fonts;
+    std::call_once(fonts, [] { FontManager::loadFontConfiguration(); });
+    kit::View preview(QRectF(0, 0, r.previewWidth, r.previewWidth));
+    for (const recipe::CaptionState& s : r.captions)
+        preview.addSubview(captions::makeCaption(s, nullptr));
+    captions = captions::exportCaptions(&preview);
+    for (ExportCaption& c : captions) {
+        const QImage image = c.render ? c.render() : QImage();
+        c.render = [image] { return image; };
+    }
+    return captions;
+}
+
+// The outcome of rendering a photo while it is decoded.
+struct Streamed {
+    enum Outcome { Declined, Rendered, Failed };
+    Outcome outcome = Declined; // Declined: not a photo for this route, nothing done
+    QString error;              // Failed: the reason, for the user
+    int code = 0;               // Failed: the exit status it calls for
+};
+
+using LitFor = std::function<std::shared_ptr<const LitPhotoBands>(QSize)>;
+
+// Renders a JPEG photo to a JPEG picture band by band: one thread decodes rows
+// (cut to the square in the decoder) into a few band buffers, while `workers`
+// threads (the caller's among them) light, filter and caption the bands already
+// read and encode each as soon as it is done; the file is written in order as the
+// bands come. The pixels are those of the whole-picture route.
+//
+// Made in two steps, so that the decoding starts as early as it can: the
+// constructor opens the photo and starts decoding and making the light and table
+// (`litFor` gives them for the square's size; null: not streamed); finish()
+// renders the captions on the calling thread meanwhile, then joins the work.
+// With `keepExisting`, a picture already at `target` is left alone.
+class StreamedRender {
+public:
+    StreamedRender(const QString& photo, QString target, const RenderRecipe& r, LitFor litFor, int workers,
+                   bool keepExisting)
+        : m_target(std::move(target))
+        , m_previewWidth(r.previewWidth)
+        , m_keepExisting(keepExisting)
+        , m_workers(std::max(1, workers))
+    {
+        m_decoder = imageio::JpegRowDecoder::open(photo, true);
+        if (!m_decoder)
+            return;
+        m_size = m_decoder->size();
+        // A photo the pipeline would scale down is composed whole, at the scaled size.
+        if (std::max(m_size.width(), m_size.height()) > gpu::Pipeline::shared().maxTextureSide())
+            return;
+        // Bands of about a quarter of a megapixel: a few of them stay in cache,
+        // and there are enough for the workers to share evenly. They start where
+        // the encoder's MCU rows and the captions' strips do.
+        const int width = m_size.width();
+        const int unit = std::lcm(imageio::JpegEncoder::StripFile::rowUnit(r.quality), BandCaptions::kRowAlignment);
+        const int tallest = imageio::JpegEncoder::StripFile::maxBandRows(width, r.quality) / unit * unit;
+        if (tallest < unit)
+            return;
+        m_bandRows = std::clamp((262144 / width + unit / 2) / unit * unit, unit, tallest);
+        m_file = std::make_unique<imageio::JpegEncoder::StripFile>(m_target, m_size, r.quality, m_bandRows,
+                                                                   m_decoder->exif(), r.keepLocation);
+        m_stride = qsizetype(width) * 4;
+        // Enough buffers for the decoder to run ahead while the light, the table
+        // and the captions are made, and not to wait for the workers after.
+        for (int i = 0; i < m_workers + 6; ++i)
+            m_free.push_back(Band{-1, std::unique_ptr<uchar[]>(new uchar[size_t(m_stride) * size_t(m_bandRows)])});
+        m_decoding = std::thread([this] { decode(); });
+        m_making = std::async(std::launch::async, [litFor = std::move(litFor), size = m_size] { return litFor(size); });
+        m_started = true;
+    }
+
+    ~StreamedRender() { stop(); }
+    StreamedRender(const StreamedRender&) = delete;
+    StreamedRender& operator=(const StreamedRender&) = delete;
+
+    // Not a photo for this route: nothing was started, and finish() declines.
+    bool declined() const { return !m_started; }
+
+    Streamed finish(const std::function<std::vector<ExportCaption>()>& captions)
+    {
+        Streamed result;
+        if (!m_started)
+            return result;
+        // The other workers light and filter the first bands while the captions
+        // are rendered here; their drawing and the encoding wait for them.
+        {
+            std::vector<std::jthread> helpers;
+            for (int i = 1; i < m_workers; ++i)
+                helpers.emplace_back([this] { work(); });
+            std::vector<ExportCaption> rendered = captions ? captions() : std::vector<ExportCaption>{};
+            {
+                std::lock_guard lock(m_mutex);
+                m_captions.emplace(m_size, m_previewWidth, rendered);
+            }
+            m_changed.notify_all();
+            work();
+        }
+        m_decoding.join();
+        if (m_noLight) {
+            m_started = false;
+            return result;
+        }
+
+        result.outcome = Streamed::Failed;
+        if (m_damaged) {
+            result.error = m_decoder->error();
+            result.code = 3;
+            return result;
+        }
+        if (m_failed) {
+            result.error = m_file->error();
+            result.code = result.error.startsWith(QLatin1String("Cannot write")) ? 5 : 4;
+            return result;
+        }
+        // Checked again here: the file may have appeared while the photo was rendered.
+        if (m_keepExisting && QFileInfo::exists(m_target)) {
+            result.error = QStringLiteral("%1 exists, not overwritten (use --overwrite).").arg(m_target);
+            result.code = 3;
+            return result;
+        }
+        if (!m_file->commit()) {
+            result.error = m_file->error();
+            result.code = 5;
+            return result;
+        }
+        result.outcome = Streamed::Rendered;
+        return result;
+    }
+
+private:
+    struct Band {
+        int index = -1;
+        std::unique_ptr<uchar[]> rows;
+    };
+
+    // Stops the decoder, if it still runs; what was written is dropped with the file.
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_failed = true;
+        }
+        m_changed.notify_all();
+        if (m_decoding.joinable())
+            m_decoding.join();
+        if (m_making.valid())
+            m_making.wait();
+    }
+
+    void decode()
+    {
+        const int bands = m_file->bandCount();
+        bool ok = true;
+        for (int b = 0; b < bands && ok; ++b) {
+            Band band;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return !m_free.empty() || m_failed; });
+                if (m_failed)
+                    return;
+                band = std::move(m_free.front());
+                m_free.pop_front();
+            }
+            ok = m_decoder->readRows(band.rows.get(), m_stride, std::min(m_bandRows, m_size.height() - b * m_bandRows));
+            band.index = b;
+            if (ok) {
+                std::lock_guard lock(m_mutex);
+                m_ready.push_back(std::move(band));
+            }
+            m_changed.notify_all();
+        }
+        ok = ok && m_decoder->finish();
+        std::lock_guard lock(m_mutex);
+        m_decoded = true;
+        if (!ok)
+            m_failed = m_damaged = true;
+        m_changed.notify_all();
+    }
+
+    // The light and table, once made; null (and everything stopped) when they
+    // cannot be, which declines the photo.
+    const LitPhotoBands* light()
+    {
+        std::call_once(m_litOnce, [this] {
+            m_lightAndTable = m_making.get();
+            if (!m_lightAndTable) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_noLight = m_failed = true;
+                }
+                m_changed.notify_all();
+            }
+        });
+        return m_lightAndTable.get();
+    }
+
+    // Takes bands as they are decoded and lights and filters them in place; once
+    // the captions are there, draws them over the lit bands and encodes those.
+    void work()
+    {
+        const LitPhotoBands* lit = light();
+        if (!lit)
+            return;
+        const int width = m_size.width();
+        for (;;) {
+            Band band;
+            bool lighting = false;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_failed || !m_ready.empty() || (m_captions && !m_lit.empty())
+                        || (m_decoded && m_ready.empty() && m_lit.empty() && m_lighting == 0);
+                });
+                if (m_failed)
+                    return;
+                if (m_captions && !m_lit.empty()) {
+                    band = std::move(m_lit.front());
+                    m_lit.pop_front();
+                } else if (!m_ready.empty()) {
+                    band = std::move(m_ready.front());
+                    m_ready.pop_front();
+                    lighting = true;
+                    ++m_lighting;
+                } else {
+                    return; // everything decoded, lit and encoded
+                }
+            }
+            const int y0 = band.index * m_bandRows;
+            const int rows = std::min(m_bandRows, m_size.height() - y0);
+            auto* pixels = reinterpret_cast<std::uint32_t*>(band.rows.get());
+            if (lighting) {
+                // Each row is read whole before it is written, so the lit rows can
+                // take the decoded rows' place.
+                lit->compose(pixels, width, 0xFF000000u, y0, y0 + rows, pixels, width);
+                {
+                    std::lock_guard lock(m_mutex);
+                    --m_lighting;
+                    m_lit.push_back(std::move(band));
+                }
+                m_changed.notify_all();
+                continue;
+            }
+            QImage done(band.rows.get(), width, rows, m_stride, QImage::Format_RGBA8888);
+            const bool added = m_captions->isEmpty()
+                ? m_file->addBand(band.index, done)
+                : m_file->addBand(band.index, m_captions->draw(std::move(done), y0));
+            {
+                std::lock_guard lock(m_mutex);
+                m_free.push_back(std::move(band));
+                if (!added)
+                    m_failed = true;
+            }
+            m_changed.notify_all();
+            if (!added)
+                return;
+        }
+    }
+
+    QString m_target;
+    qreal m_previewWidth;
+    bool m_keepExisting;
+    int m_workers;
+    bool m_started = false;
+    std::unique_ptr<imageio::JpegRowDecoder> m_decoder;
+    QSize m_size;
+    int m_bandRows = 0;
+    qsizetype m_stride = 0;
+    std::unique_ptr<imageio::JpegEncoder::StripFile> m_file;
+    std::future<std::shared_ptr<const LitPhotoBands>> m_making;
+    std::once_flag m_litOnce;
+    std::shared_ptr<const LitPhotoBands> m_lightAndTable;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<BandCaptions> m_captions; // set once rendered
+    // Band buffers: free, decoded, and lit waiting for their captions and encoding.
+    std::deque<Band> m_free, m_ready, m_lit;
+    int m_lighting = 0; // bands being lit
+    bool m_decoded = false, m_failed = false, m_damaged = false, m_noLight = false;
+    std::thread m_decoding;
+};
+
+Streamed renderStreamed(const QString& photo, const QString& target, const RenderRecipe& r, const LitFor& litFor,
+                        const std::function<std::vector<ExportCaption>()>& captions, int workers, bool keepExisting)
+{
+    StreamedRender render(photo, target, r, litFor, workers, keepExisting);
+    return render.finish(captions);
+}
+
+// With SUNVALE_DEBUG_RENDER=1, which route each photo took, on stderr.
+void traceRoute(const QString& photo, bool streamed)
+{
+    static const bool enabled = qEnvironmentVariableIntValue("SUNVALE_DEBUG_RENDER") == 1;
+    if (enabled)
+        std::fprintf(stderr, "sunvale-render: %s: %s\n", qPrintable(photo), streamed ? "streamed" : "whole picture");
+}
 
 // A photo read for a batch, cut to its square (on a worker thread).
 struct ReadPhoto {
@@ -146,6 +467,7 @@ int renderBatch(const RenderRecipe& r)
         QString error;
         QFuture<ReadPhoto> read;
         QFuture<QString> written;
+        QFuture<Streamed> streamed;
     };
     std::vector<Job> jobs;
     QHash<QString, QString> claimed; // target -> the photo that takes it
@@ -163,6 +485,37 @@ int renderBatch(const RenderRecipe& r)
         jobs.push_back(std::move(job));
     }
 
+    ImageInfo info;
+    recipe::applyEditState(r.edit, info);
+    // JPEG pictures of JPEG photos are streamed, two photos at a time so that
+    // both decoders keep a core each busy; a photo that cannot be streamed
+    // (another format, a colour profile, an EXIF turn) takes the route below.
+    const std::vector<ExportCaption> captions = renderedCaptions(r);
+    // The light and table of one size serve every photo of that size.
+    std::mutex litMutex;
+    std::map<std::pair<int, int>, std::shared_ptr<const LitPhotoBands>> litBySize;
+    const LitFor litFor = [&](QSize size) {
+        std::lock_guard lock(litMutex);
+        std::shared_ptr<const LitPhotoBands>& lit = litBySize[{size.width(), size.height()}];
+        if (!lit)
+            lit = LitPhotoBands::create(info, size);
+        return lit;
+    };
+    QThreadPool streams;
+    constexpr int kStreams = 3;
+    streams.setMaxThreadCount(kStreams);
+    if (!r.png) {
+        const int bandWorkers = std::max(1, QThread::idealThreadCount() / kStreams);
+        for (Job& job : jobs) {
+            if (job.error.isEmpty())
+                job.streamed = QtConcurrent::run(&streams, [&r, &litFor, &captions, bandWorkers, photo = job.photo,
+                                                            target = job.target] {
+                    return renderStreamed(photo, target, r, litFor, [&captions] { return captions; }, bandWorkers,
+                                          !r.overwrite);
+                });
+        }
+    }
+
     // Each photo is decoded in bands and each picture encoded in strips on
     // threads of their own, so a few workers keep every core busy; a bound on
     // what is read ahead and waiting to be written keeps memory to a few pictures.
@@ -174,7 +527,7 @@ int renderBatch(const RenderRecipe& r)
     auto readAhead = [&](size_t upTo) {
         for (; nextRead < jobs.size() && nextRead <= upTo; ++nextRead) {
             Job& job = jobs[nextRead];
-            if (job.error.isEmpty())
+            if (job.error.isEmpty() && !job.streamed.isValid())
                 job.read = QtConcurrent::run(&workers, readPhoto, job.photo);
         }
     };
@@ -185,8 +538,6 @@ int renderBatch(const RenderRecipe& r)
         job.error = job.written.result();
     };
 
-    ImageInfo info;
-    recipe::applyEditState(r.edit, info);
     Progress progress(int(jobs.size()));
     for (size_t i = 0; i < jobs.size(); ++i) {
         Job& job = jobs[i];
@@ -194,8 +545,23 @@ int renderBatch(const RenderRecipe& r)
         readAhead(i + kReadAhead);
         if (!job.error.isEmpty())
             continue;
-        ReadPhoto read = job.read.takeResult();
-        job.read = {};
+        ReadPhoto read;
+        if (job.streamed.isValid()) {
+            const Streamed streamed = job.streamed.result();
+            job.streamed = {};
+            traceRoute(job.photo, streamed.outcome != Streamed::Declined);
+            if (streamed.outcome == Streamed::Rendered)
+                continue;
+            if (streamed.outcome == Streamed::Failed) {
+                job.error = streamed.error;
+                continue;
+            }
+            read = readPhoto(job.photo);
+        } else {
+            traceRoute(job.photo, false);
+            read = job.read.takeResult();
+            job.read = {};
+        }
         if (!read.error.isEmpty()) {
             job.error = read.error;
             continue;
@@ -205,7 +571,7 @@ int renderBatch(const RenderRecipe& r)
             job.error = QStringLiteral("The picture could not be composed.");
             continue;
         }
-        picture = captions::drawCaptionStates(std::move(picture), r.previewWidth, r.captions);
+        picture = drawCaptions(std::move(picture), r.previewWidth, captions);
         while (writing.size() >= kWritesInFlight)
             finishOldestWrite();
         job.written = QtConcurrent::run(&workers, writePicture, std::move(picture), std::move(read.exif), std::cref(r),
@@ -229,21 +595,57 @@ int renderBatch(const RenderRecipe& r)
     return 3;
 }
 
+// The edit state of a recipe, for the single-photo routes.
+ImageInfo editStateOf(const RenderRecipe& r)
+{
+    ImageInfo info;
+    recipe::applyEditState(r.edit, info);
+    return info;
+}
+
+// A single JPEG photo to a JPEG picture: the route that can start decoding
+// before the application and its fonts are up.
+bool mayStream(const RenderRecipe& r)
+{
+    return r.outputDirectory.isEmpty() && !r.demo && outputFormat(r.output) == OutputFormat::Jpeg;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     imageio::installQuietImageReading();
+    // A single photo starts decoding at once, while the application and its
+    // fonts start up; should the application take some of the arguments as its
+    // own, the start is dropped below and the photo is rendered from scratch.
+    QStringList early;
+    for (int i = 1; i < argc; ++i)
+        early << QString::fromLocal8Bit(argv[i]);
+    std::optional<RenderRecipe> earlyRecipe;
+    ImageInfo earlyInfo;
+    std::unique_ptr<StreamedRender> started;
+    if (RecipeResult e = parseRenderArguments(early); e.recipe && !e.helpRequested && mayStream(*e.recipe)) {
+        earlyRecipe = std::move(e.recipe);
+        applyConfiguredLimits(earlyRecipe->maxImagePixels, earlyRecipe->maxTextureSide);
+        earlyInfo = editStateOf(*earlyRecipe);
+        started = std::make_unique<StreamedRender>(
+            earlyRecipe->photo, earlyRecipe->output, *earlyRecipe,
+            [&earlyInfo](QSize size) {
+                return std::shared_ptr<const LitPhotoBands>(LitPhotoBands::create(earlyInfo, size));
+            },
+            QThread::idealThreadCount(), false);
+    }
+
     // Captions need fonts and the toolkit's views, so this is a GUI application,
     // on the offscreen platform unless told otherwise: it needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     gPreviousHandler = qInstallMessageHandler(quietPlatformStart);
     QApplication app(argc, argv);
-    // The stand-ins for the recommended fonts, before any font is looked up.
-    FontManager::loadFontConfiguration();
     QStringList args = app.arguments();
     args.removeFirst();
+    if (args != early)
+        started.reset();
     if (args.isEmpty()) {
         std::fputs(qPrintable(renderUsage()), stderr);
         return 2;
@@ -260,6 +662,34 @@ int main(int argc, char** argv)
     useRecipeScreen(r);
     if (!r.outputDirectory.isEmpty())
         return renderBatch(r);
+
+    const ImageInfo info = editStateOf(r);
+    const bool png = outputFormat(r.output) == OutputFormat::Png;
+    // Rendered once, for whichever route the photo takes.
+    std::optional<std::vector<ExportCaption>> rendered;
+    auto captions = [&] {
+        if (!rendered)
+            rendered = renderedCaptions(r);
+        return *rendered;
+    };
+    if (mayStream(r)) {
+        if (!started) {
+            started = std::make_unique<StreamedRender>(
+                r.photo, r.output, r,
+                [&info](QSize size) { return std::shared_ptr<const LitPhotoBands>(LitPhotoBands::create(info, size)); },
+                QThread::idealThreadCount(), false);
+        }
+        const Streamed streamed = started->finish(captions);
+        started.reset();
+        traceRoute(r.photo, streamed.outcome != Streamed::Declined);
+        if (streamed.outcome == Streamed::Rendered)
+            return 0;
+        if (streamed.outcome == Streamed::Failed)
+            return failWith(streamed.code == 3 ? QStringLiteral("%1: %2").arg(r.photo, streamed.error) : streamed.error,
+                            streamed.code);
+    } else if (!r.demo) {
+        traceRoute(r.photo, false);
+    }
 
     QImage photo;
     QByteArray exif; // the photo's camera data, for the output
@@ -281,15 +711,11 @@ int main(int argc, char** argv)
     if (photo.width() != photo.height())
         photo = ImageFilter::cropSquare(photo);
 
-    ImageInfo info;
-    recipe::applyEditState(r.edit, info);
-
     QImage picture = composeLitPhoto(std::move(photo), info);
     if (picture.isNull())
         return failWith(QStringLiteral("The picture could not be composed."), 4);
     // The captions are made as the app makes them, on a preview of the recipe's width.
-    picture = captions::drawCaptionStates(std::move(picture), r.previewWidth, r.captions);
-    const bool png = outputFormat(r.output) == OutputFormat::Png;
+    picture = drawCaptions(std::move(picture), r.previewWidth, captions());
     QByteArray encoded = png ? encodePng(picture) : imageio::encodeJpeg(picture, r.quality);
     picture = QImage();
     if (encoded.isEmpty())

@@ -4,11 +4,17 @@
 #include "edit/LightHueFilter.h"
 #include "edit/PhotoLookupFilter.h"
 #include "edit/ResourceImage.h"
+#include "platform/gpu/Kernels.h"
+#include "platform/gpu/Pipeline.h"
+#include "platform/gpu/PixelProgram.h"
 #include "platform/gpu/Sources.h"
 #include "platform/gpu/Stages.h"
 #include "platform/kit/Localization.h"
 
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -84,6 +90,126 @@ QImage composeLitPhoto(QImage photo, const ImageInfo& info)
     return blend->readBack();
 }
 
+namespace {
+
+// The pipeline's frame formats, as a still source takes its picture.
+QImage inPipelineFormat(QImage image)
+{
+    if (image.isNull() || image.format() == QImage::Format_RGBA8888 || image.format() == QImage::Format_RGBX8888)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+}
+
+std::uint32_t alphaOrOf(const QImage& image)
+{
+    return image.format() == QImage::Format_RGBX8888 ? 0xFF000000u : 0u;
+}
+
+// Per-thread scratch rows for the stages between the light and the blend.
+std::uint32_t* scratch(int slot, std::size_t pixels)
+{
+    thread_local std::vector<std::uint32_t> buffers[3];
+    std::vector<std::uint32_t>& b = buffers[slot];
+    if (b.size() < pixels)
+        b.resize(pixels);
+    return b.data();
+}
+
+} // namespace
+
+LitPhotoBands::~LitPhotoBands() = default;
+
+std::unique_ptr<LitPhotoBands> LitPhotoBands::create(const ImageInfo& info, QSize photoSize)
+{
+    if (photoSize.isEmpty() || std::max(photoSize.width(), photoSize.height()) > gpu::Pipeline::shared().maxTextureSide())
+        return nullptr;
+    QImage light = lightImage(info);
+    if (light.isNull())
+        return nullptr;
+    // The light as composeLitPhoto hands it to its still source.
+    const bool square = photoSize.width() == photoSize.height() && light.width() == light.height();
+    if (square && ImageFilter::isQuarterTurn(info.rotate()))
+        light = orientLight(std::move(light), info);
+    else
+        light = buildExportLight(info, photoSize);
+    light = inPipelineFormat(std::move(light));
+    if (light.isNull() || std::max(light.width(), light.height()) > gpu::Pipeline::shared().maxTextureSide())
+        return nullptr;
+    QImage table = inPipelineFormat(resourceImage(QStringLiteral("lookup%1.png").arg(info.filter())));
+    if (table.isNull())
+        return nullptr;
+
+    auto bands = std::make_unique<LitPhotoBands>();
+    bands->m_size = photoSize;
+    bands->m_lightOr = alphaOrOf(light);
+    bands->m_lightRowsAsTheyAre = light.size() == photoSize;
+    bands->m_light = std::move(light);
+    bands->m_tableOr = alphaOrOf(table);
+    bands->m_table = std::move(table);
+    if (bands->m_table.width() == 512 && bands->m_table.height() == 512) {
+        bands->m_preparedTable = std::make_unique<gpu::kernels::LookupTable>(
+            reinterpret_cast<const std::uint32_t*>(bands->m_table.constBits()),
+            int(bands->m_table.bytesPerLine() / 4));
+        bands->m_preparedTable->neighbourhoods(); // built now, not by the first band
+    }
+    // The light stage's program with the recorded hue and opacity.
+    const auto stage = LightHueFilter::create();
+    stage->setHue(info.hue());
+    stage->setOpacity(info.opacity());
+    bands->m_hue = stage->program();
+    for (const auto& parameter : bands->m_hue->parameters())
+        bands->m_hueParameters.push_back(stage->floatValue(parameter.name));
+    return bands;
+}
+
+void LitPhotoBands::compose(const std::uint32_t* photo, int photoStride, std::uint32_t photoOr, int y0, int y1,
+                            std::uint32_t* out, int outStride) const
+{
+    namespace k = gpu::kernels;
+    const int w = m_size.width();
+    const int rows = y1 - y0;
+    if (rows <= 0)
+        return;
+    // The light's rows, stretched to the photo's size as the resize stage does.
+    const std::uint32_t* light = nullptr;
+    int lightStride = 0;
+    std::uint32_t lightOr = m_lightOr;
+    const auto* lightBits = reinterpret_cast<const std::uint32_t*>(m_light.constBits());
+    const int lightImageStride = int(m_light.bytesPerLine() / 4);
+    if (m_lightRowsAsTheyAre) {
+        light = lightBits + std::ptrdiff_t(y0) * lightImageStride;
+        lightStride = lightImageStride;
+    } else {
+        const k::SampleMap map = k::stretchMap(m_light.width(), m_light.height(), w, m_size.height());
+        int firstRow = 0, column = 0;
+        if (k::sampledRowsAreCopies(map, m_light.width(), m_light.height(), w, y0, y1, firstRow, column)) {
+            light = lightBits + std::ptrdiff_t(firstRow) * lightImageStride + column;
+            lightStride = lightImageStride;
+        } else {
+            std::uint32_t* sampled = scratch(0, std::size_t(w) * std::size_t(rows));
+            k::sampleRows(lightBits, m_light.width(), m_light.height(), lightImageStride, m_lightOr, map, y0, y1,
+                          sampled, w, w);
+            light = sampled;
+            lightStride = w;
+            lightOr = 0;
+        }
+    }
+    std::uint32_t* hued = scratch(1, std::size_t(w));
+    std::uint32_t* looked = scratch(2, std::size_t(w));
+    const auto* table = reinterpret_cast<const std::uint32_t*>(m_table.constBits());
+    const int tableStride = int(m_table.bytesPerLine() / 4);
+    for (int y = 0; y < rows; ++y) {
+        m_hue->run(light + std::ptrdiff_t(y) * lightStride, lightOr, hued, w, m_hueParameters.data());
+        const std::uint32_t* p = photo + std::ptrdiff_t(y) * photoStride;
+        if (m_preparedTable)
+            k::lookup(p, photoOr, *m_preparedTable, looked, w);
+        else
+            k::lookupReference(p, photoOr, table, m_table.width(), m_table.height(), tableStride, m_tableOr, looked,
+                               w);
+        k::screenBlend(hued, 0, looked, 0, out + std::ptrdiff_t(y) * outStride, w);
+    }
+}
+
 QImage composeLitPhoto(const ImageInfo& info)
 {
     return composeLitPhoto(info.image(), info);
@@ -114,32 +240,120 @@ CaptionPlacement placeCaption(const ExportCaption& caption, qreal ratio)
     return placement;
 }
 
+namespace {
+
+// Captions are drawn in strips of this many picture rows, each on a canvas of its
+// own with the strip's rows at the top: the raster engine's sampling and edges
+// are not exactly the same under every vertical shift, so a picture made band by
+// band draws each strip just as the whole picture does.
+constexpr int kCaptionStripRows = BandCaptions::kRowAlignment;
+
+// Draws `captions` over `canvas`, which holds the picture's rows [y0, y0 +
+// canvas.height()) with y0 a multiple of kCaptionStripRows.
+void drawCaptionStrips(QImage& canvas, int y0, const std::vector<BandCaptions::Drawn>& captions)
+{
+    uchar* const bits = canvas.bits();
+    const qsizetype bpl = canvas.bytesPerLine();
+    for (int top = 0; top < canvas.height(); top += kCaptionStripRows) {
+        const int rows = std::min(kCaptionStripRows, canvas.height() - top);
+        const int stripY = y0 + top;
+        QImage strip;
+        QPainter painter;
+        for (const BandCaptions::Drawn& d : captions) {
+            if (d.bottom < stripY || d.top >= stripY + rows)
+                continue;
+            if (!painter.isActive()) {
+                strip = QImage(bits + bpl * top, canvas.width(), rows, bpl, canvas.format());
+                painter.begin(&strip);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            }
+            painter.save();
+            painter.translate(0, -stripY);
+            painter.setTransform(d.placement.turn, true);
+            painter.setOpacity(d.alpha);
+            painter.drawImage(d.placement.target, d.image);
+            painter.restore();
+        }
+    }
+}
+
+bool isOpaque(const QImage& rgba)
+{
+    for (int y = 0; y < rgba.height(); ++y) {
+        const auto* p = reinterpret_cast<const std::uint32_t*>(rgba.constScanLine(y));
+        std::uint32_t all = 0xFF000000u;
+        for (int x = 0; x < rgba.width(); ++x)
+            all &= p[x];
+        if ((all & 0xFF000000u) != 0xFF000000u)
+            return false;
+    }
+    return true;
+}
+
+// The lit rows as the canvas the captions are drawn on. Opaque RGBA8888 rows, as
+// the pipeline makes them, are premultiplied already: they are drawn on in place.
+QImage captionCanvas(QImage lit)
+{
+    if (lit.format() == QImage::Format_RGBA8888 && isOpaque(lit)) {
+        lit.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
+        return lit;
+    }
+    QImage canvas(lit.size(), QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawImage(QPointF(0, 0), lit);
+    return canvas;
+}
+
+} // namespace
+
 QImage drawCaptions(QImage lit, qreal previewWidth, const std::vector<ExportCaption>& captions)
 {
     if (lit.isNull() || captions.empty() || previewWidth <= 0)
         return lit;
-    const qreal ratio = qreal(lit.width()) / previewWidth;
-    QImage canvas(lit.size(), QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QPointF(0, 0), lit);
-    lit = QImage();
+    // Each caption is rendered when it is reached and let go once drawn.
+    QImage canvas = captionCanvas(std::move(lit));
+    for (const ExportCaption& caption : captions) {
+        const BandCaptions one(canvas.size(), previewWidth, {caption});
+        one.drawOnto(canvas, 0);
+    }
+    return canvas;
+}
+
+BandCaptions::BandCaptions(QSize pictureSize, qreal previewWidth, const std::vector<ExportCaption>& captions)
+{
+    if (pictureSize.isEmpty() || previewWidth <= 0)
+        return;
+    const qreal ratio = qreal(pictureSize.width()) / previewWidth;
     for (const ExportCaption& caption : captions) {
         if (!caption.render)
             continue;
-        QImage image = caption.render();
-        if (image.isNull())
+        Drawn d;
+        d.image = caption.render();
+        if (d.image.isNull())
             continue;
-        const CaptionPlacement placement = placeCaption(caption, ratio);
-        painter.save();
-        painter.setTransform(placement.turn, true);
-        painter.setOpacity(caption.alpha);
-        painter.drawImage(placement.target, image);
-        painter.restore();
+        d.placement = placeCaption(caption, ratio);
+        d.alpha = caption.alpha;
+        // Antialiasing and smooth sampling reach a pixel past the edges.
+        const QRectF reach = d.placement.turn.mapRect(d.placement.target);
+        d.top = int(std::floor(reach.top())) - 2;
+        d.bottom = int(std::ceil(reach.bottom())) + 2;
+        m_captions.push_back(std::move(d));
     }
-    painter.end();
+}
+
+void BandCaptions::drawOnto(QImage& canvas, int y0) const
+{
+    drawCaptionStrips(canvas, y0, m_captions);
+}
+
+QImage BandCaptions::draw(QImage lit, int y0) const
+{
+    QImage canvas = captionCanvas(std::move(lit));
+    drawOnto(canvas, y0);
     return canvas;
 }
 

@@ -10,8 +10,17 @@
 #include <QString>
 #include <QTransform>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+namespace gpu {
+class PixelProgram;
+namespace kernels {
+class LookupTable;
+}
+} // namespace gpu
 
 // `photo` is consumed: it is released as soon as the pipeline holds its pixels, so
 // pass it with std::move to keep peak memory low. Returns a null image when the
@@ -25,6 +34,41 @@ QImage composeLitPhoto(const ImageInfo& info);
 // top to bottom and left to right as recorded, then turned by the recorded angle.
 // composeLitPhoto gets the same layer without making it at full size.
 QImage buildExportLight(const ImageInfo& info, QSize size);
+
+// The same picture a band of rows at a time, for a photo composed while it is still
+// being decoded: rows [y0, y1) of composeLitPhoto's result from the photo's rows
+// [y0, y1), computed by the same kernels in the same order, so the pixels are
+// identical. Only the small light and the lookup table are held; compose() may be
+// called from several threads at once.
+class LitPhotoBands {
+public:
+    // For a square photo of `photoSize` pixels; null when the light or the table
+    // is missing, or when the pipeline would scale the photo down (larger than
+    // its largest texture): composeLitPhoto serves those.
+    static std::unique_ptr<LitPhotoBands> create(const ImageInfo& info, QSize photoSize);
+    ~LitPhotoBands();
+
+    QSize size() const { return m_size; }
+
+    // `photo` points at row y0 of the photo (RGBX8888 or RGBA8888 words, `photoStride`
+    // words a row, `photoOr` ORed into each: 0xFF000000 for RGBX8888); `out` receives
+    // RGBA8888 words, `outStride` words a row.
+    void compose(const std::uint32_t* photo, int photoStride, std::uint32_t photoOr, int y0, int y1,
+                 std::uint32_t* out, int outStride) const;
+
+    LitPhotoBands() = default;
+
+private:
+    QSize m_size;
+    QImage m_light; // at its own size, oriented, in the pipeline's format
+    std::uint32_t m_lightOr = 0;
+    bool m_lightRowsAsTheyAre = false; // same size as the photo: nothing to stretch
+    QImage m_table;
+    std::uint32_t m_tableOr = 0;
+    std::unique_ptr<gpu::kernels::LookupTable> m_preparedTable; // for 512 x 512 tables
+    std::shared_ptr<const gpu::PixelProgram> m_hue;
+    std::vector<float> m_hueParameters;
+};
 
 // --- Captions over the picture -------------------------------------------------------
 
@@ -57,8 +101,44 @@ struct CaptionPlacement {
 CaptionPlacement placeCaption(const ExportCaption& caption, qreal ratio);
 
 // Draws the captions, back to front, over the blended picture `lit`, whose width
-// corresponds to `previewWidth` preview points. `lit` is consumed.
+// corresponds to `previewWidth` preview points. `lit` is consumed: an opaque
+// RGBA8888 picture (the pipeline's) is drawn on in place and comes back as
+// RGBA8888_Premultiplied, any other is drawn over on an ARGB32_Premultiplied copy.
 QImage drawCaptions(QImage lit, qreal previewWidth, const std::vector<ExportCaption>& captions);
+
+// Captions drawn band by band over a picture made a band at a time: the same
+// pixels drawCaptions gives, one band of rows at a time. Each caption is rendered
+// once, when this is made (on the thread that owns the captions' views); draw()
+// may then be called from several threads at once.
+class BandCaptions {
+public:
+    // For a picture of `pictureSize` pixels whose width is `previewWidth` points.
+    BandCaptions(QSize pictureSize, qreal previewWidth, const std::vector<ExportCaption>& captions);
+
+    bool isEmpty() const { return m_captions.empty(); }
+
+    // The picture's rows [y0, y0 + lit.height()) with the captions over them; `lit`
+    // is those rows without them. Opaque RGBA8888 rows are drawn on in place and
+    // come back as RGBA8888_Premultiplied (pass them with std::move to spare a
+    // copy), others as ARGB32_Premultiplied, as drawCaptions gives them. y0 must
+    // be a multiple of kRowAlignment.
+    QImage draw(QImage lit, int y0) const;
+    // The same over rows that are already a premultiplied canvas.
+    void drawOnto(QImage& canvas, int y0) const;
+
+    // Bands start on multiples of this many rows.
+    static constexpr int kRowAlignment = 16;
+
+    struct Drawn {
+        QImage image;
+        CaptionPlacement placement;
+        qreal alpha = 1;
+        int top = 0, bottom = 0; // the picture rows it may touch
+    };
+
+private:
+    std::vector<Drawn> m_captions;
+};
 
 // The finished picture, or the reason there is none.
 struct ShareImageResult {

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
-  libturbojpeg0-dev libpng-dev libdeflate-dev libexiv2-dev libfontconfig-dev libfreetype-dev
+  libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libdeflate-dev libexiv2-dev libfontconfig-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # run time
   gstreamer1.0-plugins-good fonts-urw-base35 xdg-utils

@@ -1,5 +1,12 @@
 #include "platform/image/JpegEncoder.h"
 
+#include "platform/image/Metadata.h"
+
+#include <QSaveFile>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 #include <QThread>
 
 #include <turbojpeg.h>
@@ -7,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -70,6 +78,18 @@ std::optional<Source> prepare(const QImage& image, int quality)
     return s;
 }
 
+// A band's rows as they are where TurboJPEG can read them: premultiplied
+// pixels that are all opaque hold their straight colours already.
+std::optional<Source> prepareOpaque(const QImage& image, int quality)
+{
+    QImage straight = image;
+    if (image.format() == QImage::Format_ARGB32_Premultiplied)
+        straight.reinterpretAsFormat(QImage::Format_RGB32);
+    else if (image.format() == QImage::Format_RGBA8888_Premultiplied)
+        straight.reinterpretAsFormat(QImage::Format_RGBX8888);
+    return prepare(straight, quality);
+}
+
 // Encodes rows [firstRow, firstRow + rows) of the source as a JPEG of its own.
 QByteArray compressRows(const Source& s, int firstRow, int rows, int quality)
 {
@@ -95,6 +115,38 @@ QByteArray compressRows(const Source& s, int firstRow, int rows, int quality)
     }
     tjDestroy(tj);
     return out;
+}
+
+// A whole source as a JPEG of its own, for a band of a picture being streamed:
+// each thread keeps its TurboJPEG handle and its worst-case output buffer from
+// band to band, so a band costs no fresh memory but the bytes it keeps.
+QByteArray compressBand(const Source& s, int quality)
+{
+    struct Encoder {
+        tjhandle tj = tjInitCompress();
+        std::vector<unsigned char> buffer;
+        ~Encoder()
+        {
+            if (tj)
+                tjDestroy(tj);
+        }
+    };
+    thread_local Encoder encoder;
+    if (!encoder.tj)
+        return {};
+    const int width = s.image.width(), rows = s.image.height();
+    const unsigned long capacity = tjBufSize(width, rows, s.subsampling);
+    if (capacity == static_cast<unsigned long>(-1))
+        return {};
+    if (encoder.buffer.size() < capacity)
+        encoder.buffer.resize(capacity);
+    unsigned char* buffer = encoder.buffer.data();
+    unsigned long size = capacity;
+    if (tjCompress2(encoder.tj, s.image.constBits(), width, int(s.image.bytesPerLine()), rows, s.pixelFormat, &buffer,
+                    &size, s.subsampling, quality, TJFLAG_NOREALLOC)
+        != 0)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
 }
 
 quint16 be16(const uchar* p) { return quint16(p[0] << 8 | p[1]); }
@@ -236,6 +288,254 @@ QByteArray encodeStrips(const QImage& image, int quality, int threads)
     const char eoi[] = {char(0xFF), char(0xD9)};
     out.append(eoi, 2);
     return out;
+}
+
+// ---------------------------------------------------------------------------
+// StripFile
+
+struct StripFile::State {
+    struct Part {
+        QByteArray jpeg; // the band as a JPEG of its own
+        StreamLayout layout;
+        bool done = false;
+    };
+
+    QSaveFile file;
+    QSize size;
+    int quality = 100;
+    int bandRows = 0;
+    int bands = 0;
+    int mcusPerRow = 0;
+    QByteArray exif;
+    bool keepLocation = false;
+
+    std::mutex mutex; // guards everything below and the file
+    std::vector<Part> parts;
+    QByteArray head;  // the first band's headers, for comparing the others
+    StreamLayout headLayout;
+    int nextToWrite = 0;
+    bool failed = false;
+    QString error;
+
+    explicit State(const QString& path) : file(path) {}
+
+    void fail(const QString& why)
+    {
+        if (!failed)
+            error = why;
+        failed = true;
+    }
+    bool writeBytes(const char* data, qsizetype size)
+    {
+        if (file.write(data, size) != size) {
+            fail(QStringLiteral("Cannot write %1.").arg(file.fileName()));
+            return false;
+        }
+        return true;
+    }
+    bool writeHeader();
+    void writeReady();
+    void startWriteBack();
+    qint64 writtenBack = 0; // bytes whose write-out has been started
+};
+
+namespace {
+
+// Where the SOS segment of a JPEG ends and its entropy-coded data begins.
+qsizetype scanDataStart(const QByteArray& jpeg)
+{
+    const auto* d = reinterpret_cast<const uchar*>(jpeg.constData());
+    const qsizetype n = jpeg.size();
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return -1;
+    qsizetype pos = 2;
+    while (pos + 4 <= n && d[pos] == 0xFF) {
+        const qsizetype length = be16(d + pos + 2);
+        if (length < 2 || pos + 2 + length > n)
+            return -1;
+        if (d[pos + 1] == 0xDA)
+            return pos + 2 + length;
+        pos += 2 + length;
+    }
+    return -1;
+}
+
+} // namespace
+
+// The whole picture's headers: the first band's with the full height and the
+// restart interval, and the photo's camera data when it has some.
+bool StripFile::State::writeHeader()
+{
+    const Part& first = parts[0];
+    const StreamLayout& l = first.layout;
+    QByteArray header;
+    header.reserve(l.dataStart + 6);
+    header.append(first.jpeg.constData(), l.sosStart);
+    header[l.heightField] = char(size.height() >> 8);
+    header[l.heightField + 1] = char(size.height() & 0xFF);
+    const quint16 interval = quint16(bandRows / rowUnit(quality) * mcusPerRow);
+    const char dri[] = {char(0xFF), char(0xDD), 0, 4, char(interval >> 8), char(interval & 0xFF)};
+    header.append(dri, sizeof dri);
+    header.append(first.jpeg.constData() + l.sosStart, l.dataStart - l.sosStart);
+    if (!exif.isEmpty()) {
+        // The metadata library writes whole files: it is given the headers over
+        // the first band's data, and its headers are kept.
+        const QByteArray data = first.jpeg.mid(l.dataStart, l.dataEnd - l.dataStart) + QByteArray("ÿÙ", 2);
+        QByteArray withExif = header + data;
+        if (copyExif(exif, withExif, keepLocation)) {
+            const qsizetype start = scanDataStart(withExif);
+            if (start < 0 || withExif.size() - start != data.size()
+                || std::memcmp(withExif.constData() + start, data.constData(), size_t(data.size())) != 0) {
+                fail(QStringLiteral("The picture could not be encoded."));
+                return false;
+            }
+            withExif.truncate(start);
+            header = std::move(withExif);
+        }
+    }
+    return writeBytes(header.constData(), header.size());
+}
+
+// Writes the bands that are done and next in line, and lets their bytes go.
+void StripFile::State::writeReady()
+{
+    while (!failed && nextToWrite < bands && parts[size_t(nextToWrite)].done) {
+        Part& p = parts[size_t(nextToWrite)];
+        if (nextToWrite == 0 && !writeHeader())
+            return;
+        const StreamLayout& l = p.layout;
+        if (!writeBytes(p.jpeg.constData() + l.dataStart, l.dataEnd - l.dataStart))
+            return;
+        const char marker[] = {char(0xFF), char(nextToWrite + 1 < bands ? 0xD0 + nextToWrite % 8 : 0xD9)};
+        if (!writeBytes(marker, 2))
+            return;
+        p.jpeg = QByteArray();
+        ++nextToWrite;
+    }
+    startWriteBack();
+}
+
+// The file is made durable when it is committed; starting the write-out of
+// what is written as the bands come makes that last wait a short one.
+void StripFile::State::startWriteBack()
+{
+    constexpr qint64 kStep = qint64(2) << 20;
+    if (failed || file.pos() - writtenBack < kStep || !file.flush())
+        return;
+    const qint64 end = file.pos();
+#ifdef Q_OS_LINUX
+    ::sync_file_range(file.handle(), writtenBack, end - writtenBack, SYNC_FILE_RANGE_WRITE);
+#endif
+    writtenBack = end;
+}
+
+StripFile::StripFile(const QString& path, QSize size, int quality, int bandRows, QByteArray exif, bool keepLocation)
+    : m_state(std::make_unique<State>(path))
+{
+    State& s = *m_state;
+    s.size = size;
+    s.quality = std::clamp(quality, 1, 100);
+    s.bandRows = bandRows;
+    s.exif = std::move(exif);
+    s.keepLocation = keepLocation;
+    const int unit = rowUnit(s.quality);
+    if (size.isEmpty() || size.width() > 65535 || size.height() > 65535 || bandRows <= 0 || bandRows % unit != 0
+        || bandRows > maxBandRows(size.width(), s.quality)) {
+        s.fail(QStringLiteral("The picture could not be encoded."));
+        return;
+    }
+    const int mcuWidth = s.quality >= 90 ? tjMCUWidth[TJSAMP_444] : tjMCUWidth[TJSAMP_420];
+    s.mcusPerRow = (size.width() + mcuWidth - 1) / mcuWidth;
+    s.bands = (size.height() + bandRows - 1) / bandRows;
+    s.parts.resize(size_t(s.bands));
+    s.file.setDirectWriteFallback(false); // never write in place, even where renaming is refused
+    if (!s.file.open(QIODevice::WriteOnly))
+        s.fail(QStringLiteral("Cannot write %1.").arg(path));
+}
+
+StripFile::~StripFile()
+{
+    if (m_state->file.isOpen())
+        m_state->file.cancelWriting();
+}
+
+int StripFile::rowUnit(int quality)
+{
+    return quality >= 90 ? tjMCUHeight[TJSAMP_444] : tjMCUHeight[TJSAMP_420];
+}
+
+int StripFile::maxBandRows(int width, int quality)
+{
+    const int mcuWidth = quality >= 90 ? tjMCUWidth[TJSAMP_444] : tjMCUWidth[TJSAMP_420];
+    const int mcusPerRow = std::max(1, (width + mcuWidth - 1) / mcuWidth);
+    return 65535 / mcusPerRow * rowUnit(quality);
+}
+
+int StripFile::bandCount() const
+{
+    return m_state->bands;
+}
+
+bool StripFile::addBand(int index, const QImage& rows)
+{
+    State& s = *m_state;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.failed)
+            return false;
+        const int expected = index >= 0 && index < s.bands ? std::min(s.bandRows, s.size.height() - index * s.bandRows) : -1;
+        if (expected < 0 || s.parts[size_t(index)].done || rows.width() != s.size.width() || rows.height() != expected) {
+            s.fail(QStringLiteral("The picture could not be encoded."));
+            return false;
+        }
+    }
+    const std::optional<Source> source = prepareOpaque(rows, s.quality);
+    QByteArray jpeg = source ? compressBand(*source, s.quality) : QByteArray();
+    const std::optional<StreamLayout> layout = jpeg.isEmpty() ? std::nullopt : layoutOf(jpeg);
+
+    std::lock_guard lock(s.mutex);
+    if (!layout) {
+        s.fail(QStringLiteral("The picture could not be encoded."));
+        return false;
+    }
+    // Every band must share the first's tables, or the joined file would lie.
+    if (s.head.isEmpty()) {
+        s.head = jpeg.left(layout->dataStart);
+        s.headLayout = *layout;
+    } else if (!sameHeaders(s.head, s.headLayout, jpeg, *layout)) {
+        s.fail(QStringLiteral("The picture could not be encoded."));
+        return false;
+    }
+    State::Part& part = s.parts[size_t(index)];
+    part.jpeg = std::move(jpeg);
+    part.layout = *layout;
+    part.done = true;
+    s.writeReady();
+    return !s.failed;
+}
+
+bool StripFile::commit()
+{
+    State& s = *m_state;
+    std::lock_guard lock(s.mutex);
+    if (!s.failed && s.nextToWrite != s.bands)
+        s.fail(QStringLiteral("The picture could not be encoded."));
+    if (s.failed) {
+        if (s.file.isOpen())
+            s.file.cancelWriting();
+        return false;
+    }
+    if (!s.file.commit()) {
+        s.fail(QStringLiteral("Cannot write %1.").arg(s.file.fileName()));
+        return false;
+    }
+    return true;
+}
+
+QString StripFile::error() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->error;
 }
 
 QByteArray encode(const QImage& image, int quality)
