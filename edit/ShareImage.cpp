@@ -135,7 +135,7 @@ std::unique_ptr<LitPhotoBands> LitPhotoBands::create(const ImageInfo& info, QSiz
     light = inPipelineFormat(std::move(light));
     if (light.isNull() || std::max(light.width(), light.height()) > gpu::Pipeline::shared().maxTextureSide())
         return nullptr;
-    QImage table = inPipelineFormat(resourceImage(QStringLiteral("lookup%1.png").arg(info.filter())));
+    QImage table = inPipelineFormat(PhotoLookupFilter::tableImage(info.filter()));
     if (table.isNull())
         return nullptr;
 

@@ -6,6 +6,7 @@
 #include "edit/ImageFilter.h"
 #include "edit/ImageInfo.h"
 #include "edit/ShareImage.h"
+#include "edit/UserFilter.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/kit/View.h"
 #include "styling/FontManager.h"
@@ -83,11 +84,35 @@ TEST(LitPhotoBands, BandsAreThePixelsOfTheWholeComposition)
     }
 }
 
+// A filter of the user's goes through the bands as the built-in ones do.
+TEST(LitPhotoBands, AUsersFilterIsThePixelsOfTheWholeComposition)
+{
+    QTemporaryDir dir;
+    QFile cube(dir.filePath(QStringLiteral("swap.cube")));
+    ASSERT_TRUE(cube.open(QIODevice::WriteOnly));
+    cube.write("LUT_3D_SIZE 2\n");
+    for (int i = 0; i < 8; ++i)
+        cube.write(QByteArray(i & 4 ? "1 " : "0 ") + (i & 2 ? "0.5 " : "0 ") + (i & 1 ? "1\n" : "0\n"));
+    cube.close();
+    UserFilterCatalog::shared().load(UserFilterStore(dir.filePath(QStringLiteral("filters"))));
+    const UserFilterCatalog::ImportResult added = UserFilterCatalog::shared().importFile(cube.fileName());
+    ASSERT_TRUE(added.error.isEmpty()) << added.error.toStdString();
+
+    const ImageInfo info = editOf(12, 0.7f, 0.8f, 0, false, false, added.index);
+    const QImage photo = testsupport::gradientImage(300, 300);
+    const std::unique_ptr<LitPhotoBands> bands = LitPhotoBands::create(info, photo.size());
+    ASSERT_TRUE(bands);
+    const QImage whole = composeLitPhoto(photo, info);
+    EXPECT_EQ(testsupport::maxChannelDifference(inBands(*bands, photo, 64), whole), 0);
+    // And it is the user's table, not "Original".
+    EXPECT_GT(testsupport::maxChannelDifference(whole, composeLitPhoto(photo, editOf(12, 0.7f, 0.8f, 0, false, false, 0))), 20);
+    UserFilterCatalog::shared().load(UserFilterStore(dir.filePath(QStringLiteral("none"))));
+}
+
 TEST(LitPhotoBands, APhotoThePipelineWouldShrinkIsLeftToTheWholeRoute)
 {
     const ImageInfo info = editOf(12, 1, 1, 0, false, false, 9);
     EXPECT_FALSE(LitPhotoBands::create(info, QSize(9000, 9000)));
-    EXPECT_FALSE(LitPhotoBands::create(editOf(12, 1, 1, 0, false, false, 99), QSize(300, 300))) << "no such filter";
     EXPECT_TRUE(LitPhotoBands::create(info, QSize(8192, 8192)));
 }
 
