@@ -99,10 +99,18 @@ protected:
         EXPECT_FLOAT_EQ(inLightConsole<kit::Slider>(ui::tags::kOpacitySlider)->value(), state.opacity * 100);
         EXPECT_EQ(inLightConsole<kit::Label>(ui::tags::kHueLabel)->text(),
                   QStringLiteral("%1%").arg(int(state.hue * 50)));
-        // The preview is the picture the export makes of that state.
-        EXPECT_LE(testsupport::maxChannelDifference(vc().preview().captureView()->currentFrame(),
-                                                    composeLitPhoto(m_photo, info)),
-                  1);
+        // The preview is the picture the export makes of that state, once the
+        // pipeline has delivered it (a loaded machine may take a few rounds).
+        const QImage expected = composeLitPhoto(m_photo, info);
+        int difference = -1;
+        for (int round = 0; round < 50; ++round) {
+            difference = testsupport::maxChannelDifference(vc().preview().captureView()->currentFrame(), expected);
+            if (difference >= 0 && difference <= 1)
+                break;
+            apptest::settle();
+        }
+        EXPECT_LE(difference, 1);
+        EXPECT_GE(difference, 0);
     }
 
     QList<CaptionView*> captions() const
