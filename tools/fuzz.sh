@@ -4,11 +4,11 @@
 # grows. Usage:
 #   tools/fuzz.sh [SECONDS] [NAME...]
 # SECONDS per harness (default 60); NAMEs from: png exif jpeg_header decode
-# jpeg_bands recipe (default all). Exits non-zero when any harness crashes,
+# jpeg_bands jpeg_rows recipe (default all). Exits non-zero when any harness crashes,
 # printing where the crashing input was kept.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-all=(png exif jpeg_header decode jpeg_bands recipe)
+all=(png exif jpeg_header decode jpeg_bands jpeg_rows recipe)
 
 seconds=60
 if [ $# -gt 0 ] && [[ $1 =~ ^[0-9]+$ ]]; then
@@ -28,7 +28,7 @@ max_len() {
     exif) echo 1024 ;;
     jpeg_header) echo 8192 ;;
     decode) echo 300000 ;;
-    jpeg_bands) echo 16384 ;;
+    jpeg_bands | jpeg_rows) echo 16384 ;;
     recipe) echo 2048 ;;
     *) return 1 ;;
   esac
@@ -38,7 +38,7 @@ dictionary() {
   case "$1" in
     png) echo png ;;
     exif) echo exif ;;
-    jpeg_header | jpeg_bands) echo jpeg ;;
+    jpeg_header | jpeg_bands | jpeg_rows) echo jpeg ;;
     decode) echo image ;;
     recipe) echo recipe ;;
   esac
