@@ -229,6 +229,32 @@ void App::click(double x, double y)
                                     QStringLiteral("click"), QStringLiteral("1")});
 }
 
+void App::hover(double x, double y)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
+                                    QString::number(qRound(x)), QString::number(qRound(y))});
+}
+
+bool App::pointAtWindow(const QString& title, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString id;
+    while (id.isEmpty() && timer.elapsed() < deadline(timeoutMs)) {
+        id = run(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                  QString::number(m_process.processId()), QStringLiteral("--name"), title})
+                 .section(QLatin1Char('\n'), 0, 0);
+        if (id.isEmpty())
+            pause(100);
+    }
+    if (id.isEmpty())
+        return false;
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), id,
+                                    QStringLiteral("40"), QStringLiteral("40")});
+    return true;
+}
+
 void App::wheel(double x, double y, int notches)
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
@@ -314,6 +340,22 @@ void App::type(const QString& text)
 void App::key(const QString& keys)
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+void App::keyDown(const QString& keys)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), keys});
+}
+
+void App::keyUp(const QString& keys)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), keys});
+}
+
+void App::resize(int width, int height)
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowsize"), m_window, QString::number(width), QString::number(height)});
 }
 
 QImage App::screenshot()

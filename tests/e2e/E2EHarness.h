@@ -135,6 +135,18 @@ public:
     // events; `keys` are xdotool key names ("ctrl+Return", "Escape").
     void type(const QString& text);
     void key(const QString& keys);
+    // A key held down and let go again, as xdotool names it ("backslash").
+    void keyDown(const QString& keys);
+    void keyUp(const QString& keys);
+    // Moves the pointer into the app's window at (x, y) without clicking: with
+    // no window manager the keys go to the window under the pointer.
+    void hover(double x, double y);
+    // Waits for another window of the app titled `title` (a dialog) and puts
+    // the pointer into it, so that it gets the keys; false when none shows.
+    bool pointAtWindow(const QString& title, int timeoutMs = kScreenDeadlineMs);
+    // Asks for the window to be `width` x `height` pixels, as a window
+    // manager's resize does. It does not wait.
+    void resize(int width, int height);
 
     // With SUNVALE_E2E_SHOTS naming a folder, every screenshot is kept there.
     // A null image when xwd gave nothing readable.
