@@ -233,7 +233,9 @@ public:
 
     // --- Drawing -----------------------------------------------------------------
     // Custom drawing in the view's own coordinates, after the background,
-    // contents and gradient and before the subviews. The default draws nothing.
+    // contents and gradient and before the subviews. The default draws nothing
+    // (an override does not call it: once it has run, the view is taken to
+    // have no custom drawing and draw() is no longer clipped to the bounds).
     virtual void draw(QPainter* painter, const QRectF& bounds);
     // True when the view's own drawing (background, contents, gradient and
     // draw()) leaves every device pixel that lies wholly inside its bounds
@@ -345,6 +347,11 @@ private:
     void fillBackground(QPainter* painter, const QRectF& bounds, const QColor& background, SubviewsDrawn subviews);
     QPainterPath roundedPath(const QRectF& bounds) const;
     void notifyMaskOwner();
+    // update(), and the pictures of the groups this view is drawn in are
+    // made again.
+    void redraw();
+    // Drops the composed pictures of from's group and of the groups around it.
+    static void forgetGroupPictures(View* from);
     static QTransform geometryTransform(const QPointF& center, const QRectF& bounds,
                                         const QTransform& transform);
 
@@ -401,6 +408,8 @@ private:
     View* m_maskOwner = nullptr;
 
     bool m_destroying = false;
+    bool m_drawsNothing = false; // draw() is the default one
+
     QGraphicsItem* m_borderItem = nullptr;
     GroupEffect* m_groupEffect = nullptr;
     QList<QPointer<GestureRecognizer>> m_recognizers;

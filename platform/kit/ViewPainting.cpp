@@ -103,12 +103,18 @@ void View::paintLayer(QPainter* painter, const QRectF& bounds, const QColor& bac
         paintLayerDirect(painter, bounds, background, subviews);
     }
     // Custom drawing stays inside the bounds, and inside the rounded corners
-    // when the view clips.
-    if (rounded && m_clipsToBounds)
-        painter->setClipPath(roundedPath(bounds), Qt::IntersectClip);
-    else
-        painter->setClipRect(bounds, Qt::IntersectClip);
-    draw(painter, bounds);
+    // when the view clips. A turned clip costs about as much as filling the
+    // view, so a view whose draw() is the default one, which draws nothing
+    // (it says so the first time it runs), is not clipped for it.
+    if (m_drawsNothing) {
+        draw(painter, bounds);
+    } else {
+        if (rounded && m_clipsToBounds)
+            painter->setClipPath(roundedPath(bounds), Qt::IntersectClip);
+        else
+            painter->setClipRect(bounds, Qt::IntersectClip);
+        draw(painter, bounds);
+    }
     painter->restore();
 }
 
@@ -419,11 +425,12 @@ void View::draw(QPainter* painter, const QRectF& bounds)
 {
     Q_UNUSED(painter);
     Q_UNUSED(bounds);
+    m_drawsNothing = true;
 }
 
 void View::setNeedsDisplay()
 {
-    update();
+    redraw();
     notifyMaskOwner();
 }
 

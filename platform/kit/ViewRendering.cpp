@@ -10,6 +10,7 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kit {
@@ -29,15 +30,55 @@ public:
             update();
         }
     }
+    // Forgets the composed picture: the view or one of its subviews (or the
+    // mask) may look different now.
+    void invalidate() { m_picture.image = QImage(); }
 
 protected:
+    void sourceChanged(ChangeFlags flags) override
+    {
+        Q_UNUSED(flags); // every kind of change may alter the picture
+        invalidate();
+    }
+
     void draw(QPainter* painter) override
     {
+        const QTransform world = painter->worldTransform();
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        Picture& c = m_picture;
+        const std::array<qreal, 4> linear{world.m11(), world.m12(), world.m21(), world.m22()};
+        // Composing the picture (rendering the subviews, then the mask) costs
+        // far more than laying it down: while only the translation changes, as
+        // when the view or one of its superviews moves, the picture is laid
+        // down again at the nearest whole device pixel (at most half a device
+        // pixel off), as turned contents are.
+        const bool reuse = !c.image.isNull() && world.isAffine() && c.linear == linear && c.dpr == dpr &&
+                           c.hints == painter->renderHints() &&
+                           (!c.cut || (world.dx() == c.translation.x() && world.dy() == c.translation.y()));
+        QPointF shift;
+        if (reuse) {
+            const QPointF d((world.dx() - c.translation.x()) * dpr, (world.dy() - c.translation.y()) * dpr);
+            shift = QPointF(std::round(d.x()), std::round(d.y())) / dpr;
+        } else if (!compose(painter, world, dpr, linear)) {
+            return;
+        }
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->setOpacity(painter->opacity() * m_alpha);
+        painter->drawImage(QPointF(c.offset) + shift, c.image);
+        painter->restore();
+    }
+
+private:
+    // The subviews rendered through world, with the mask applied.
+    bool compose(QPainter* painter, const QTransform& world, qreal dpr, const std::array<qreal, 4>& linear)
+    {
+        Picture& c = m_picture;
+        c.image = QImage();
         QPoint offset;
         const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
         if (pixmap.isNull())
-            return;
-        const QTransform world = painter->worldTransform();
+            return false;
         QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(pixmap.devicePixelRatio());
         if (m_owner->hasMask()) {
@@ -54,17 +95,46 @@ protected:
             ip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             ip.drawImage(QPointF(0, 0), mask);
         }
-        painter->save();
-        painter->setWorldTransform(QTransform());
-        painter->setOpacity(painter->opacity() * m_alpha);
-        painter->drawImage(QPointF(offset), image);
-        painter->restore();
+        // A picture cut at the edge of the device lacks what a move would
+        // bring into view.
+        const QRect whole = sourceBoundingRect(Qt::DeviceCoordinates).toAlignedRect();
+        c.cut = offset != whole.topLeft() || image.deviceIndependentSize().toSize() != whole.size();
+        c.image = image;
+        c.offset = offset;
+        c.translation = QPointF(world.dx(), world.dy());
+        c.linear = linear;
+        c.dpr = dpr;
+        c.hints = painter->renderHints();
+        return true;
     }
 
-private:
+    struct Picture
+    {
+        QImage image; // null: none kept
+        QPoint offset;
+        QPointF translation; // of the world transform it was composed through
+        std::array<qreal, 4> linear{};
+        qreal dpr = 1;
+        QPainter::RenderHints hints;
+        bool cut = false;
+    };
+
     View* m_owner;
     qreal m_alpha = 1.0;
+    Picture m_picture;
 };
+
+void View::forgetGroupPictures(View* from)
+{
+    for (View* v = from; v; v = v->superview()) {
+        if (v->m_groupEffect)
+            v->m_groupEffect->invalidate();
+        if (v->m_maskOwner) {
+            forgetGroupPictures(v->m_maskOwner);
+            return;
+        }
+    }
+}
 
 // Whether the view is drawn as a group depends on its alpha, its children
 // and its mask; the effect is kept once made and only switched off.
