@@ -387,7 +387,7 @@ private:
     {
         qint64 key = 0;
         std::array<qreal, 6> geometry{};
-        QPointF origin; // where the bounds' top-left fell within the first pixel
+        QPointF origin; // from the image's top-left to the bounds' top-left, in whole pixels
         bool rounded = false;
         qreal radius = 0;
         QImage image;

@@ -21,10 +21,6 @@ constexpr qint64 kMaxGroupPixels = 4096 * 4096;
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Renders a view with its subviews as one picture, then applies the view's
-// alpha and mask to the whole, so that overlapping children at half alpha look
-// like one half-transparent layer.
-// ---------------------------------------------------------------------------
 // Offscreen rendering of a view tree with the model values (renderToImage),
 // or with the presentation values, as the window shows them (a group's
 // picture).
@@ -35,6 +31,10 @@ struct ViewRenderer
     static void renderItem(QPainter* painter, QGraphicsItem* item, bool presentation);
 };
 
+// ---------------------------------------------------------------------------
+// Renders a view with its subviews as one picture, then applies the view's
+// alpha and mask to the whole, so that overlapping children at half alpha look
+// like one half-transparent layer.
 class GroupEffect : public QGraphicsEffect
 {
 public:
