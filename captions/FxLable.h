@@ -144,6 +144,8 @@ public:
     void drawBorderLayer(const QRectF& rect);
 
     void draw(QPainter* painter, const QRectF& bounds) override;
+    // In gradient mode the label paints nothing itself (its layers do).
+    bool drawsInsideBounds() const override { return m_colorType != 0; }
 
 protected:
     // The size of "A" in the label's font, as the drawing path measures it.

@@ -237,6 +237,11 @@ public:
     // (an override does not call it: once it has run, the view is taken to
     // have no custom drawing and draw() is no longer clipped to the bounds).
     virtual void draw(QPainter* painter, const QRectF& bounds);
+    // True when draw() keeps inside the bounds by itself (and inside the
+    // rounded corners when the view clips to them), so that it is drawn
+    // without a clip: a turned clip costs about as much as filling the view.
+    // Overrides must be sure. The default is false.
+    virtual bool drawsInsideBounds() const { return false; }
     // True when the view's own drawing (background, contents, gradient and
     // draw()) leaves every device pixel that lies wholly inside its bounds
     // opaque, whatever was beneath, whenever it is drawn without turning. Its

@@ -105,8 +105,9 @@ void View::paintLayer(QPainter* painter, const QRectF& bounds, const QColor& bac
     // Custom drawing stays inside the bounds, and inside the rounded corners
     // when the view clips. A turned clip costs about as much as filling the
     // view, so a view whose draw() is the default one, which draws nothing
-    // (it says so the first time it runs), is not clipped for it.
-    if (m_drawsNothing) {
+    // (it says so the first time it runs), or keeps inside by itself, is not
+    // clipped for it.
+    if (m_drawsNothing || drawsInsideBounds()) {
         draw(painter, bounds);
     } else {
         if (rounded && m_clipsToBounds)
