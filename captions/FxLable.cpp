@@ -431,7 +431,7 @@ void FxLable::drawTextInRect(const QRectF& rect)
         m_needShadow = true;
         if (m_gradientBottom->alpha() != 0)
             m_gradientBottom->setAlpha(0);
-        m_layersFor.clear();
+        m_layersFor.reset();
         drawText(rect);
         return;
     }
@@ -444,29 +444,19 @@ void FxLable::drawTextInRect(const QRectF& rect)
     gradientMask()->setContents(drawTextMask(rect));
     m_gradientBottom->setAlpha(1);
     kit::Transaction::commit();
-    m_layersFor = layerStateKey();
+    m_layersFor = layerState();
 }
 
-QString FxLable::layerStateKey() const
+FxLable::LayerState FxLable::layerState() const
 {
-    const QRectF b = bounds();
-    const QString numbers = QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8")
-                                .arg(textColor().rgba())
-                                .arg(m_type)
-                                .arg(int(m_iOS7))
-                                .arg(b.x())
-                                .arg(b.y())
-                                .arg(b.width())
-                                .arg(b.height())
-                                .arg(kit::Device::scale());
-    return numbers + QChar('|') + font().key() + QChar('|') + text();
+    return {textColor().rgba(), m_type, m_iOS7, bounds(), kit::Device::scale(), font(), text()};
 }
 
 void FxLable::draw(QPainter* painter, const QRectF& rect)
 {
     // Filling the gradient layers changes views, which asks for another paint:
     // an unchanged label leaves them as they are.
-    if (m_colorType != 0 && m_layersFor == layerStateKey())
+    if (m_colorType != 0 && m_layersFor && *m_layersFor == layerState())
         return;
     QPainter* const outer = m_context;
     const ContextTextState outerState = m_state;

@@ -23,8 +23,12 @@
 #include "captions/TextDrawing.h"
 #include "platform/kit/controls/Label.h"
 
+#include <QFont>
 #include <QImage>
 #include <QSizeF>
+#include <QString>
+
+#include <optional>
 
 class QPainter;
 
@@ -140,6 +144,8 @@ public:
     void drawBorderLayer(const QRectF& rect);
 
     void draw(QPainter* painter, const QRectF& bounds) override;
+    // In gradient mode the label paints nothing itself (its layers do).
+    bool drawsInsideBounds() const override { return m_colorType != 0; }
 
 protected:
     // The size of "A" in the label's font, as the drawing path measures it.
@@ -152,7 +158,23 @@ private:
     TextAttributes withShadow(const QColor& colour, const QColor& strokeColor, qreal strokeWidth,
                               bool letterpress) const;
     void setContextShadow(ContextTextState& context, const QColor& colour) const;
-    QString layerStateKey() const;
+    // What the gradient layers show: the text as drawn, its style and where.
+    struct LayerState
+    {
+        QRgb colour = 0;
+        int type = 0;
+        bool iOS7 = true;
+        QRectF bounds;
+        qreal scale = 0;
+        QFont font;
+        QString text;
+        bool operator==(const LayerState& o) const
+        {
+            return colour == o.colour && type == o.type && iOS7 == o.iOS7 && bounds == o.bounds && scale == o.scale &&
+                   text == o.text && font == o.font;
+        }
+    };
+    LayerState layerState() const;
 
     int m_type = 1;
     bool m_iOS7 = true;
@@ -169,8 +191,8 @@ private:
     QPainter* m_context = nullptr;
     ContextTextState m_state;
     // What the gradient layers were last filled for, so a repaint of an
-    // unchanged label does not fill them again.
-    QString m_layersFor;
+    // unchanged label does not fill them again; nullopt: not filled.
+    std::optional<LayerState> m_layersFor;
 };
 
 } // namespace captions

@@ -76,15 +76,33 @@ QImage MakeupView::drawPointImage(const QColor& color, qreal radius)
 
 void MakeupView::cachePointImage()
 {
-    const QColor blue = QColor::fromRgbF(0.15686f, 0.50588f, 0.97647f, 0.5f);
-    const QColor green = QColor::fromRgbF(0.21961f, 0.99216f, 0.2549f, 0.5f);
-    const QColor black = QColor::fromRgbF(0, 0, 0, 0.5f);
-    m_bluePoint = drawPointImage(blue, kPressedRadius);
-    m_bluePointS = drawPointImage(blue, kNormalRadius);
-    m_greenPoint = drawPointImage(green, kPressedRadius);
-    m_greenPointS = drawPointImage(green, kNormalRadius);
-    m_redPoint = drawPointImage(black, kRoundPressedRadius);
-    m_redPointS = drawPointImage(black, kRoundNormalRadius);
+    // The circles are the same for every overlay at a scale: made once per
+    // scale and shared (a new caption would otherwise draw six of them).
+    struct Circles
+    {
+        qreal scale = 0;
+        QImage blue, blueS, green, greenS, red, redS;
+    };
+    static Circles made;
+    const qreal scale = kit::Device::scale();
+    if (made.blue.isNull() || made.scale != scale) {
+        const QColor blue = QColor::fromRgbF(0.15686f, 0.50588f, 0.97647f, 0.5f);
+        const QColor green = QColor::fromRgbF(0.21961f, 0.99216f, 0.2549f, 0.5f);
+        const QColor black = QColor::fromRgbF(0, 0, 0, 0.5f);
+        made.scale = scale;
+        made.blue = drawPointImage(blue, kPressedRadius);
+        made.blueS = drawPointImage(blue, kNormalRadius);
+        made.green = drawPointImage(green, kPressedRadius);
+        made.greenS = drawPointImage(green, kNormalRadius);
+        made.red = drawPointImage(black, kRoundPressedRadius);
+        made.redS = drawPointImage(black, kRoundNormalRadius);
+    }
+    m_bluePoint = made.blue;
+    m_bluePointS = made.blueS;
+    m_greenPoint = made.green;
+    m_greenPointS = made.greenS;
+    m_redPoint = made.red;
+    m_redPointS = made.redS;
 }
 
 // --- State ---------------------------------------------------------------------------------

@@ -115,6 +115,8 @@ public:
 
     // --- View -------------------------------------------------------------------
     void draw(QPainter* painter, const QRectF& bounds) override;
+    // The frame and the handles lie within the margin, inside the bounds.
+    bool drawsInsideBounds() const override { return true; }
     // This overlay while the point is on a handle of an active overlay or on
     // the content; nullptr otherwise, so the touch reaches what lies below.
     // Subviews never receive touches.

@@ -245,18 +245,69 @@ void layoutSimple(Layout& layout, const QStringList& paragraphs, qreal width, Li
     }
 }
 
-// The shaping engine: QTextLayout, for scripts that need shaping, right-to-left
-// text, combining marks, and characters the font lacks. Stops early once
-// `limit` is reached (the layout is then incomplete); QTextLayout shapes the
-// text as its lines take it, so the rest is not shaped at all.
-void layoutShaped(Layout& layout, const QStringList& paragraphs, const QFont& font, qreal width, Limit& limit)
+// A paragraph this long is tried in parts first when laying out may stop at a
+// limit: QTextLayout analyses and shapes all of its text before the first line,
+// however few lines the limit lets through.
+constexpr int kPrefixStart = 512;
+
+QTextOption shapedOption()
 {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(Qt::AlignHCenter);
     option.setTextDirection(Qt::LayoutDirectionAuto);
+    return option;
+}
+
+// Whether the first lines of paragraph p reach the limit, found from a part of
+// it: the paragraph up to a line break opportunity laid out alone. Its lines
+// but the last two are the whole paragraph's first lines (lines break
+// greedily, and what differs at the cut, the break opportunities and shaping
+// next to it and the last line's end, stays within those two). When those
+// lines reach the limit, they are added to the layout and the limit; else
+// nothing changes.
+bool partReachesLimit(Layout& layout, const QString& para, int p, const QFont& font, qreal width, Limit& limit)
+{
+    const std::vector<int>& breaks = lineBreaksOf(para);
+    for (int wanted = kPrefixStart; wanted < para.size(); wanted *= 4) {
+        const auto cut = std::lower_bound(breaks.begin(), breaks.end(), wanted);
+        if (cut == breaks.end() || *cut >= para.size())
+            return false;
+        QTextLayout part(para.left(*cut), font);
+        part.setTextOption(shapedOption());
+        part.beginLayout();
+        std::vector<Line> lines;
+        for (QTextLine line = part.createLine(); line.isValid(); line = part.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            lines.push_back({p, line.textStart(), line.textLength(), line.naturalTextWidth(), line.ascent(),
+                             line.height()});
+        }
+        part.endLayout();
+        Limit trial = limit;
+        for (size_t i = 0; i + 2 < lines.size(); ++i) {
+            if (trial.add(lines[i])) {
+                layout.lines.insert(layout.lines.end(), lines.begin(), lines.begin() + qsizetype(i) + 1);
+                limit = trial;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The shaping engine: QTextLayout, for scripts that need shaping, right-to-left
+// text, combining marks, and characters the font lacks. Stops early once
+// `limit` is reached (the layout is then incomplete).
+void layoutShaped(Layout& layout, const QStringList& paragraphs, const QFont& font, qreal width, Limit& limit)
+{
+    const QTextOption option = shapedOption();
+    const bool limited = std::isfinite(limit.limit.width()) || std::isfinite(limit.limit.height());
     qreal y = 0;
     for (int p = 0; p < paragraphs.size(); ++p) {
+        if (limited && paragraphs[p].size() > 2 * kPrefixStart &&
+            partReachesLimit(layout, paragraphs[p], p, font, width, limit))
+            return;
         auto tl = std::make_unique<QTextLayout>(paragraphs[p], font);
         tl->setTextOption(option);
         tl->setCacheEnabled(true);

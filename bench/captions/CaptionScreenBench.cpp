@@ -205,6 +205,8 @@ BENCHMARK(BM_CaptionGestureToScreen)
     ->Args({kTurn, 10})
     ->Args({kResize, 10})
     ->Args({kMove, 1}) // the selected caption alone, for comparison
+    ->Args({kTurn, 1})
+    ->Args({kResize, 1})
     ->ArgNames({"gesture", "captions"}) // gesture 0 move, 1 turn, 2 resize
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

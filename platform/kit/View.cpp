@@ -116,6 +116,10 @@ void View::setPresentationValue(AnimatedProperty property, const QVariant& value
         update();
         break;
     }
+    // A group's picture holds its subviews where they were, and its own
+    // layer; its own place, turn and alpha are applied as it is laid down.
+    const bool ownLayer = property == AnimatedProperty::Bounds || property == AnimatedProperty::BackgroundColor;
+    forgetGroupPictures(ownLayer ? this : superview());
     notifyMaskOwner();
 }
 
@@ -417,7 +421,11 @@ QVariant View::itemChange(GraphicsItemChange change, const QVariant& value)
         // Whether this view needs to be drawn as a group depends on children.
         if ((m_presentation.alpha < 1 && m_presentation.alpha > 0) || m_groupEffect)
             applyPresentationAlpha();
+        forgetGroupPictures(this);
     }
+    if (!m_destroying && (change == ItemVisibleHasChanged || change == ItemZValueHasChanged ||
+                          change == ItemParentHasChanged || change == ItemOpacityHasChanged))
+        forgetGroupPictures(superview());
     return QGraphicsObject::itemChange(change, value);
 }
 
@@ -457,7 +465,7 @@ void View::setCornerRadius(qreal radius)
         return;
     prepareGeometryChange(); // the shape changes
     m_cornerRadius = radius;
-    update();
+    redraw();
     if (m_borderItem)
         m_borderItem->update();
 }
@@ -478,6 +486,7 @@ void View::setBorderColor(const QColor& color)
     m_borderColor = color;
     if (m_borderItem)
         m_borderItem->update();
+    forgetGroupPictures(this);
 }
 
 void View::updateBorderItem()
@@ -490,6 +499,7 @@ void View::updateBorderItem()
     }
     if (m_borderItem)
         m_borderItem->update();
+    forgetGroupPictures(this);
 }
 
 void View::setClipsToBounds(bool clips)
@@ -498,7 +508,7 @@ void View::setClipsToBounds(bool clips)
         return;
     m_clipsToBounds = clips;
     setFlag(QGraphicsItem::ItemClipsChildrenToShape, clips);
-    update();
+    redraw();
 }
 
 void View::setContents(const QImage& image, qreal scale)
@@ -509,20 +519,20 @@ void View::setContents(const QImage& image, qreal scale)
     m_layerCache = {};
     if (!m_contents.isNull() && scale > 0)
         m_contents.setDevicePixelRatio(scale);
-    update();
+    redraw();
 }
 
 void View::setGradient(const Gradient& gradient)
 {
     m_gradient = gradient;
-    update();
+    redraw();
 }
 
 void View::setMaskImage(const QImage& image)
 {
     m_maskImage = image;
     applyPresentationAlpha();
-    update();
+    redraw();
 }
 
 void View::setMaskView(View* view)
@@ -537,18 +547,25 @@ void View::setMaskView(View* view)
     }
     m_maskView.reset(view);
     applyPresentationAlpha();
-    update();
+    redraw();
 }
 
 void View::notifyMaskOwner()
 {
     for (View* v = this; v; v = v->superview()) {
         if (v->m_maskOwner) {
-            v->m_maskOwner->update();
+            v->m_maskOwner->redraw();
             return;
         }
     }
 }
+
+void View::redraw()
+{
+    update();
+    forgetGroupPictures(this);
+}
+
 
 // --- Layout ---------------------------------------------------------------------------------
 

@@ -233,8 +233,15 @@ public:
 
     // --- Drawing -----------------------------------------------------------------
     // Custom drawing in the view's own coordinates, after the background,
-    // contents and gradient and before the subviews. The default draws nothing.
+    // contents and gradient and before the subviews. The default draws nothing
+    // (an override does not call it: once it has run, the view is taken to
+    // have no custom drawing and draw() is no longer clipped to the bounds).
     virtual void draw(QPainter* painter, const QRectF& bounds);
+    // True when draw() keeps inside the bounds by itself (and inside the
+    // rounded corners when the view clips to them), so that it is drawn
+    // without a clip: a turned clip costs about as much as filling the view.
+    // Overrides must be sure. The default is false.
+    virtual bool drawsInsideBounds() const { return false; }
     // True when the view's own drawing (background, contents, gradient and
     // draw()) leaves every device pixel that lies wholly inside its bounds
     // opaque, whatever was beneath, whenever it is drawn without turning. Its
@@ -345,6 +352,11 @@ private:
     void fillBackground(QPainter* painter, const QRectF& bounds, const QColor& background, SubviewsDrawn subviews);
     QPainterPath roundedPath(const QRectF& bounds) const;
     void notifyMaskOwner();
+    // update(), and the pictures of the groups this view is drawn in are
+    // made again.
+    void redraw();
+    // Drops the composed pictures of from's group and of the groups around it.
+    static void forgetGroupPictures(View* from);
     static QTransform geometryTransform(const QPointF& center, const QRectF& bounds,
                                         const QTransform& transform);
 
@@ -380,7 +392,7 @@ private:
     {
         qint64 key = 0;
         std::array<qreal, 6> geometry{};
-        QPointF origin; // where the bounds' top-left fell within the first pixel
+        QPointF origin; // from the image's top-left to the bounds' top-left, in whole pixels
         bool rounded = false;
         qreal radius = 0;
         QImage image;
@@ -401,6 +413,8 @@ private:
     View* m_maskOwner = nullptr;
 
     bool m_destroying = false;
+    bool m_drawsNothing = false; // draw() is the default one
+
     QGraphicsItem* m_borderItem = nullptr;
     GroupEffect* m_groupEffect = nullptr;
     QList<QPointer<GestureRecognizer>> m_recognizers;

@@ -103,12 +103,19 @@ void View::paintLayer(QPainter* painter, const QRectF& bounds, const QColor& bac
         paintLayerDirect(painter, bounds, background, subviews);
     }
     // Custom drawing stays inside the bounds, and inside the rounded corners
-    // when the view clips.
-    if (rounded && m_clipsToBounds)
-        painter->setClipPath(roundedPath(bounds), Qt::IntersectClip);
-    else
-        painter->setClipRect(bounds, Qt::IntersectClip);
-    draw(painter, bounds);
+    // when the view clips. A turned clip costs about as much as filling the
+    // view, so a view whose draw() is the default one, which draws nothing
+    // (it says so the first time it runs), or keeps inside by itself, is not
+    // clipped for it.
+    if (m_drawsNothing || drawsInsideBounds()) {
+        draw(painter, bounds);
+    } else {
+        if (rounded && m_clipsToBounds)
+            painter->setClipPath(roundedPath(bounds), Qt::IntersectClip);
+        else
+            painter->setClipRect(bounds, Qt::IntersectClip);
+        draw(painter, bounds);
+    }
     painter->restore();
 }
 
@@ -370,10 +377,14 @@ void View::paintContents(QPainter* painter, const QRectF& bounds)
     if (device.type() <= QTransform::TxShear) {
         // Turned: resampling is slow, so keep the resampled picture for as long
         // as the view lands on the device at the same angle and scale, and copy
-        // it. A move by a fraction of a pixel reuses it at the nearest whole
-        // pixel (at most half a device pixel off).
-        const QRectF target = device.mapRect(bounds);
-        const QRect pixels = target.toAlignedRect();
+        // it. The picture is always made with the bounds' top-left on a whole
+        // device pixel and laid down with it on the nearest one (at most half
+        // a device pixel off), so a move reuses it and what is drawn does not
+        // depend on where the view was before.
+        const QPointF corner = device.map(bounds.topLeft());
+        const QPointF snapped(std::round(corner.x()), std::round(corner.y()));
+        const QTransform placed = device * QTransform::fromTranslate(snapped.x() - corner.x(), snapped.y() - corner.y());
+        const QRect pixels = placed.mapRect(bounds).toAlignedRect();
         auto fine = [](qreal v) { return std::round(v * 16384) / 16384; };
         const std::array<qreal, 6> key{fine(device.m11()), fine(device.m12()), fine(device.m21()),
                                        fine(device.m22()), bounds.width(), bounds.height()};
@@ -384,25 +395,25 @@ void View::paintContents(QPainter* painter, const QRectF& bounds)
                 m_turnedCache.geometry = key;
                 m_turnedCache.rounded = clipsRounded;
                 m_turnedCache.radius = m_cornerRadius;
-                m_turnedCache.origin = device.map(bounds.topLeft()) - QPointF(pixels.topLeft());
+                m_turnedCache.origin = snapped - QPointF(pixels.topLeft()); // whole pixels
                 QImage copy(pixels.size(), QImage::Format_ARGB32_Premultiplied);
                 copy.fill(Qt::transparent);
                 QPainter cp(&copy);
                 cp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-                cp.setTransform(device * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+                cp.setTransform(placed * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
                 if (clipsRounded)
                     cp.setClipPath(roundedPath(bounds));
                 cp.drawImage(bounds, m_contents);
                 cp.end();
                 m_turnedCache.image = copy;
             }
-            const QPointF at = device.map(bounds.topLeft()) - m_turnedCache.origin;
+            const QPointF at = snapped - m_turnedCache.origin;
             const qreal dpr = painter->device()->devicePixelRatioF();
             QImage image = m_turnedCache.image;
             image.setDevicePixelRatio(dpr);
             painter->save();
             painter->setWorldTransform(QTransform());
-            painter->drawImage(QPointF(std::round(at.x()), std::round(at.y())) / dpr, image);
+            painter->drawImage(at / dpr, image);
             painter->restore();
             return;
         }
@@ -419,11 +430,12 @@ void View::draw(QPainter* painter, const QRectF& bounds)
 {
     Q_UNUSED(painter);
     Q_UNUSED(bounds);
+    m_drawsNothing = true;
 }
 
 void View::setNeedsDisplay()
 {
-    update();
+    redraw();
     notifyMaskOwner();
 }
 

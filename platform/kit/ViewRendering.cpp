@@ -10,9 +10,26 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kit {
+
+namespace {
+// Larger turned groups are not composed in their own grid.
+constexpr qint64 kMaxGroupPixels = 4096 * 4096;
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Offscreen rendering of a view tree with the model values (renderToImage),
+// or with the presentation values, as the window shows them (a group's
+// picture).
+struct ViewRenderer
+{
+    static void renderView(QPainter* painter, View* view, bool presentation = false);
+    static void renderContent(QPainter* painter, View* view, bool presentation = false);
+    static void renderItem(QPainter* painter, QGraphicsItem* item, bool presentation);
+};
 
 // ---------------------------------------------------------------------------
 // Renders a view with its subviews as one picture, then applies the view's
@@ -29,15 +46,112 @@ public:
             update();
         }
     }
+    // Forgets the composed picture: the view or one of its subviews (or the
+    // mask) may look different now.
+    void invalidate() { m_picture.image = QImage(); }
 
 protected:
+    void sourceChanged(ChangeFlags flags) override
+    {
+        Q_UNUSED(flags); // every kind of change may alter the picture
+        invalidate();
+    }
+
     void draw(QPainter* painter) override
     {
+        const QTransform world = painter->worldTransform();
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        if (world.isAffine() && world.type() > QTransform::TxScale && drawTurned(painter, world, dpr))
+            return;
+        Picture& c = m_picture;
+        const std::array<qreal, 4> linear{world.m11(), world.m12(), world.m21(), world.m22()};
+        // Composing the picture (rendering the subviews, then the mask) costs
+        // far more than laying it down: while only the translation changes, as
+        // when the view or one of its superviews moves, the picture is laid
+        // down again at the nearest whole device pixel (at most half a device
+        // pixel off), as turned contents are.
+        const bool reuse = !c.image.isNull() && !c.turned && world.isAffine() && c.linear == linear && c.dpr == dpr &&
+                           c.hints == painter->renderHints() &&
+                           (!c.cut || (world.dx() == c.translation.x() && world.dy() == c.translation.y()));
+        QPointF shift;
+        if (reuse) {
+            const QPointF d((world.dx() - c.translation.x()) * dpr, (world.dy() - c.translation.y()) * dpr);
+            shift = QPointF(std::round(d.x()), std::round(d.y())) / dpr;
+        } else if (!compose(painter, world, dpr, linear)) {
+            return;
+        }
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->setOpacity(painter->opacity() * m_alpha);
+        painter->drawImage(QPointF(c.offset) + shift, c.image);
+        painter->restore();
+    }
+
+private:
+    // Turned (or sheared), the group is composed in its own pixel grid, at the
+    // scale it is shown at, and laid down through the turn: while it turns or
+    // moves, that one picture serves, and it looks the same whether it was
+    // composed just now or before.
+    bool drawTurned(QPainter* painter, const QTransform& world, qreal dpr)
+    {
+        const qreal sx = std::hypot(world.m11(), world.m12()) * dpr;
+        const qreal sy = std::hypot(world.m21(), world.m22()) * dpr;
+        const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
+        const QSize pixels(int(std::ceil(source.width() * sx - 1e-6)), int(std::ceil(source.height() * sy - 1e-6)));
+        if (pixels.isEmpty() || !std::isfinite(sx) || !std::isfinite(sy) ||
+            pixels.width() * qint64(pixels.height()) > kMaxGroupPixels)
+            return false;
+        // Source coordinates to the picture's pixels.
+        const QTransform grid = QTransform::fromTranslate(-source.x(), -source.y()) * QTransform::fromScale(sx, sy);
+        Picture& c = m_picture;
+        if (c.image.isNull() || !c.turned || c.scale != QPointF(sx, sy) || c.source != source ||
+            c.hints != painter->renderHints()) {
+            c = Picture();
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter ip(&image);
+                ip.setRenderHints(painter->renderHints());
+                ip.setWorldTransform(grid);
+                ViewRenderer::renderContent(&ip, m_owner, true);
+            }
+            if (m_owner->hasMask()) {
+                QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
+                mask.fill(Qt::transparent);
+                {
+                    QPainter mp(&mask);
+                    mp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                    mp.setWorldTransform(grid);
+                    m_owner->paintMask(&mp, true);
+                }
+                QPainter ip(&image);
+                ip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                ip.drawImage(QPointF(0, 0), mask);
+            }
+            c.image = image;
+            c.turned = true;
+            c.scale = QPointF(sx, sy);
+            c.source = source;
+            c.hints = painter->renderHints();
+        }
+        painter->save();
+        painter->setWorldTransform(grid.inverted() * world);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter->setOpacity(painter->opacity() * m_alpha);
+        painter->drawImage(QPointF(0, 0), c.image);
+        painter->restore();
+        return true;
+    }
+
+    // The subviews rendered through world, with the mask applied.
+    bool compose(QPainter* painter, const QTransform& world, qreal dpr, const std::array<qreal, 4>& linear)
+    {
+        Picture& c = m_picture;
+        c = Picture();
         QPoint offset;
         const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
         if (pixmap.isNull())
-            return;
-        const QTransform world = painter->worldTransform();
+            return false;
         QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(pixmap.devicePixelRatio());
         if (m_owner->hasMask()) {
@@ -54,17 +168,49 @@ protected:
             ip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             ip.drawImage(QPointF(0, 0), mask);
         }
-        painter->save();
-        painter->setWorldTransform(QTransform());
-        painter->setOpacity(painter->opacity() * m_alpha);
-        painter->drawImage(QPointF(offset), image);
-        painter->restore();
+        // A picture cut at the edge of the device lacks what a move would
+        // bring into view.
+        const QRect whole = sourceBoundingRect(Qt::DeviceCoordinates).toAlignedRect();
+        c.cut = offset != whole.topLeft() || image.deviceIndependentSize().toSize() != whole.size();
+        c.image = image;
+        c.offset = offset;
+        c.translation = QPointF(world.dx(), world.dy());
+        c.linear = linear;
+        c.dpr = dpr;
+        c.hints = painter->renderHints();
+        return true;
     }
 
-private:
+    struct Picture
+    {
+        QImage image; // null: none kept
+        QPoint offset;
+        QPointF translation; // of the world transform it was composed through
+        std::array<qreal, 4> linear{};
+        qreal dpr = 1;
+        QPainter::RenderHints hints;
+        bool cut = false;
+        bool turned = false; // composed in the group's own grid
+        QPointF scale;       // device pixels per point of that grid
+        QRectF source;       // the part of the group's coordinates it holds
+    };
+
     View* m_owner;
     qreal m_alpha = 1.0;
+    Picture m_picture;
 };
+
+void View::forgetGroupPictures(View* from)
+{
+    for (View* v = from; v; v = v->superview()) {
+        if (v->m_groupEffect)
+            v->m_groupEffect->invalidate();
+        if (v->m_maskOwner) {
+            forgetGroupPictures(v->m_maskOwner);
+            return;
+        }
+    }
+}
 
 // Whether the view is drawn as a group depends on its alpha, its children
 // and its mask; the effect is kept once made and only switched off.
@@ -87,19 +233,11 @@ void View::applyPresentationAlpha()
     }
 }
 
-// ---------------------------------------------------------------------------
-// Offscreen rendering of a view tree with the model values.
-struct ViewRenderer
-{
-    static void renderView(QPainter* painter, View* view);
-    static void renderContent(QPainter* painter, View* view);
-    static void renderItem(QPainter* painter, QGraphicsItem* item);
-};
 
-void ViewRenderer::renderItem(QPainter* painter, QGraphicsItem* item)
+void ViewRenderer::renderItem(QPainter* painter, QGraphicsItem* item, bool presentation)
 {
     if (View* view = View::fromItem(item)) {
-        renderView(painter, view);
+        renderView(painter, view, presentation);
         return;
     }
     if (!item->isVisible() || item->opacity() <= 0)
@@ -114,44 +252,51 @@ void ViewRenderer::renderItem(QPainter* painter, QGraphicsItem* item)
     for (QGraphicsItem* child : item->childItems()) {
         painter->save();
         painter->setWorldTransform(child->itemTransform(item), true);
-        renderItem(painter, child);
+        renderItem(painter, child, presentation);
         painter->restore();
     }
     painter->restore();
 }
 
-void ViewRenderer::renderContent(QPainter* painter, View* view)
+void ViewRenderer::renderContent(QPainter* painter, View* view, bool presentation)
 {
-    view->paintLayer(painter, view->m_bounds, view->m_backgroundColor, View::SubviewsDrawn::Model);
+    const QRectF bounds = presentation ? view->m_presentation.bounds : view->m_bounds;
+    view->paintLayer(painter, bounds, presentation ? view->m_presentation.backgroundColor : view->m_backgroundColor,
+                     presentation ? View::SubviewsDrawn::Presentation : View::SubviewsDrawn::Model);
     painter->save();
     if (view->m_clipsToBounds)
-        painter->setClipPath(view->roundedPath(view->m_bounds), Qt::IntersectClip);
+        painter->setClipPath(view->roundedPath(bounds), Qt::IntersectClip);
     for (QGraphicsItem* child : view->childItems()) {
         if (child == view->m_borderItem)
             continue;
         painter->save();
-        if (View* sub = View::fromItem(child))
-            painter->setWorldTransform(sub->localToSuperview(), true);
-        else
+        if (View* sub = View::fromItem(child)) {
+            const Presentation& p = sub->m_presentation;
+            painter->setWorldTransform(presentation ? View::geometryTransform(p.center, p.bounds, p.transform)
+                                                    : sub->localToSuperview(),
+                                       true);
+        } else {
             painter->setWorldTransform(child->itemTransform(view), true);
-        renderItem(painter, child);
+        }
+        renderItem(painter, child, presentation);
         painter->restore();
     }
     painter->restore();
     if (view->m_borderWidth > 0)
-        view->paintBorder(painter, view->m_bounds);
+        view->paintBorder(painter, bounds);
 }
 
-void ViewRenderer::renderView(QPainter* painter, View* view)
+void ViewRenderer::renderView(QPainter* painter, View* view, bool presentation)
 {
-    if (view->m_hidden || view->m_alpha <= 0)
+    const qreal alpha = presentation ? view->m_presentation.alpha : view->m_alpha;
+    if (view->m_hidden || alpha <= 0)
         return;
     const bool hasChildren = !view->childItems().isEmpty();
-    const bool group = (view->m_alpha < 1 && hasChildren) || view->hasMask();
+    const bool group = (alpha < 1 && hasChildren) || view->hasMask();
     if (!group) {
         painter->save();
-        painter->setOpacity(painter->opacity() * view->m_alpha);
-        renderContent(painter, view);
+        painter->setOpacity(painter->opacity() * alpha);
+        renderContent(painter, view, presentation);
         painter->restore();
         return;
     }
@@ -174,7 +319,7 @@ void ViewRenderer::renderView(QPainter* painter, View* view)
         lp.setWorldTransform(world);
         if (painter->hasClipping())
             lp.setClipPath(painter->clipPath(), Qt::ReplaceClip);
-        renderContent(&lp, view);
+        renderContent(&lp, view, presentation);
     }
     if (view->hasMask()) {
         QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
@@ -184,7 +329,7 @@ void ViewRenderer::renderView(QPainter* painter, View* view)
             QPainter mp(&mask);
             mp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             mp.setWorldTransform(world);
-            view->paintMask(&mp, false);
+            view->paintMask(&mp, presentation);
         }
         QPainter lp(&layer);
         lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
@@ -192,7 +337,7 @@ void ViewRenderer::renderView(QPainter* painter, View* view)
     }
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->setOpacity(painter->opacity() * view->m_alpha);
+    painter->setOpacity(painter->opacity() * alpha);
     painter->drawImage(QPointF(0, 0), layer);
     painter->restore();
 }

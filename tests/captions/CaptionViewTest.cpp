@@ -5,11 +5,13 @@
 #include "captions/TextDrawing.h"
 
 #include "platform/kit/Device.h"
+#include "platform/kit/WindowHost.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
 #include <vector>
 
 using captions::TextAttributes;
@@ -145,6 +147,9 @@ TEST_F(CaptionViewTest, MeasuringUpToTheBoxAnswersAsAFullMeasureDoes)
         QString(QStringLiteral("cafe\u0301 ")).repeated(40),                       // combining marks
         QString::fromUtf8("שלום עולם אור של ערב מעל הים ").repeated(8),           // right to left
         QString(120, QLatin1Char('W')),                                            // one word, broken
+        // Long shaped paragraphs, which are tried in parts against a limit.
+        QString(QStringLiteral("light of the cafe\u0301 ")).repeated(90),
+        QString::fromUtf8("שלום עולם אור של ערב מעל הים ").repeated(60),
     };
     QFont font(QStringLiteral("Helvetica"));
     for (const QString& text : texts) {
@@ -243,5 +248,64 @@ TEST_F(CaptionViewTest, TheExportImageIsDrawnAtFullOpacity)
             for (int x = 0; x < argb.width(); ++x)
                 opaque += qAlpha(argb.pixel(x, y)) == 255;
         EXPECT_GT(opaque, 50);
+    }
+}
+
+// A gradient caption on a window: the label's masked gradient is kept as a
+// picture between repaints. After a move, a turn, a style change or a text
+// change, the window must look as one that draws the changed caption for the
+// first time.
+TEST_F(CaptionViewTest, TheWindowShowsTheCaptionAsAFreshDrawingAfterEachChange)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CaptionView&)> change;
+    } cases[] = {
+        {"moved", [](CaptionView& c) { c.setTransform(QTransform::fromTranslate(-7.5, 4) * c.transform()); }},
+        {"turned", [](CaptionView& c) { c.setTransform(QTransform().rotate(20) * c.transform()); }},
+        {"style", [](CaptionView& c) { c.setTextFX(10); }},
+        {"text",
+         [](CaptionView& c) {
+             c.textView()->setText(QStringLiteral("Evening rays"));
+             c.resizeSubView();
+         }},
+        {"gradient", [](CaptionView& c) { c.textView()->gradientLayer()->setGradient({{Qt::yellow, Qt::blue}, {}}); }},
+    };
+    auto show = [](kit::WindowHost& host) {
+        host.rootView()->setBackgroundColor(QColor(40, 90, 60));
+        auto made = caption(QStringLiteral("Golden hour"), 120, 3);
+        CaptionView* c = made.release();
+        kit::Gradient g;
+        g.colors = {Qt::black, QColor(247, 23, 78), QColor(252, 170, 212), QColor(247, 23, 78), Qt::black};
+        g.locations = {0.0, 0.4, 0.5, 0.6, 1.0};
+        c->textView()->gradientLayer()->setGradient(g);
+        c->textView()->setColorType(1);
+        c->setCenter(QPointF(120, 110));
+        host.rootView()->addSubview(c);
+        return c;
+    };
+    auto painted = [](kit::WindowHost& host) {
+        QImage out(host.size(), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::magenta);
+        static_cast<QWidget&>(host).render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::WindowHost cached(QSizeF(240, 220), 2);
+        CaptionView* a = show(cached);
+        painted(cached); // fills the label's layers, then composes their picture
+        const QImage before = painted(cached);
+        c.change(*a);
+        painted(cached); // a changed label fills its layers during a paint
+        const QImage after = painted(cached);
+
+        kit::WindowHost fresh(QSizeF(240, 220), 2);
+        CaptionView* b = show(fresh);
+        c.change(*b);
+        painted(fresh);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, painted(fresh));
     }
 }

@@ -591,3 +591,25 @@ TEST(MakeupViewDrawing, AnActiveOverlayDrawsItsFrameAndHandlesAnInactiveOneNothi
             drawn += inactive.pixelColor(x, y).alpha() != 0;
     EXPECT_EQ(drawn, 0);
 }
+
+// The overlay is drawn without a clip to its bounds: its frame and handles,
+// each at its pressed size too, must keep inside them.
+TEST(MakeupViewDrawing, EveryHandleStaysInsideTheBoundsEvenPressed)
+{
+    ScreenScale two(2);
+    kit::View parent(QRectF(0, 0, 300, 300));
+    auto* v = new MakeupView(QRectF(50, 50, 200, 200));
+    v->setEditImage(editIcon());
+    parent.addSubview(v);
+    for (int code = MakeupView::kDeleteHandle; code <= MakeupView::kRightHandle; ++code) {
+        SCOPED_TRACE(code);
+        v->hitTest(v->drawnCenter(code));
+        ASSERT_EQ(v->touchPosition(), code);
+        const QImage image = kit::renderToImage(&parent, 2);
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                outside += qAlpha(image.pixel(x, y)) != 0 && !QRect(100, 100, 400, 400).contains(x, y);
+        EXPECT_EQ(outside, 0);
+    }
+}

@@ -650,3 +650,115 @@ TEST(CoveredBackground, TheWindowGoesByThePresentationRenderingByTheModel)
     EXPECT_EQ(qAlpha(drawn.offscreen.pixel(15, 6)), 0);
     EXPECT_EQ(pixel(drawn.offscreen, 5, 6), QColor(Qt::red));
 }
+
+// A masked group is composed once and laid down again while only its place
+// changes. Whatever changed, the window must show what a window drawing the
+// same views for the first time shows.
+namespace {
+
+struct MaskedGroup
+{
+    View* holder = nullptr; // moves and turns the group, as an overlay does
+    View* group = nullptr;  // gradient, a subview and a mask view
+    View* child = nullptr;
+    View* mask = nullptr;
+};
+
+QImage softSpot(int side, QColor colour)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(2, 1, side - 5, side - 3));
+    p.end();
+    image.setDevicePixelRatio(2);
+    return image;
+}
+
+MaskedGroup buildMaskedGroup(View* root)
+{
+    root->setBackgroundColor(Qt::white);
+    MaskedGroup g;
+    g.holder = new View(QRectF(14, 10, 32, 20));
+    root->addSubview(g.holder);
+    g.group = new View(QRectF(0, 0, 32, 20));
+    kit::Gradient gradient;
+    gradient.colors = {Qt::black, QColor(247, 23, 78), Qt::black};
+    g.group->setGradient(gradient);
+    g.holder->addSubview(g.group);
+    g.child = new View(QRectF(4, 4, 10, 8));
+    g.child->setBackgroundColor(QColor(0, 0, 255, 160));
+    g.group->addSubview(g.child);
+    g.mask = new View(QRectF(0, 0, 32, 20));
+    g.mask->setContents(softSpot(64, Qt::black));
+    g.group->setMaskView(g.mask);
+    return g;
+}
+
+} // namespace
+
+TEST(GroupPicture, ACachedDrawEqualsAFreshOneAfterEachChange)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MaskedGroup&)> change;
+    } cases[] = {
+        {"moved by whole device pixels", [](MaskedGroup& g) { g.holder->setCenter(g.holder->center() + QPointF(1.5, -2)); }},
+        {"the group itself moved", [](MaskedGroup& g) { g.group->setCenter(g.group->center() + QPointF(-3, 0.5)); }},
+        {"turned", [](MaskedGroup& g) { g.holder->setTransform(QTransform().rotate(25)); }},
+        {"turned, then moved",
+         [](MaskedGroup& g) {
+             g.holder->setTransform(QTransform().rotate(-40));
+             g.holder->setCenter(g.holder->center() + QPointF(2, 1));
+         }},
+        {"resized", [](MaskedGroup& g) { g.group->setBounds(QRectF(0, 0, 28, 18)); }},
+        {"subview colour", [](MaskedGroup& g) { g.child->setBackgroundColor(QColor(0, 200, 0)); }},
+        {"subview moved", [](MaskedGroup& g) { g.child->setCenter(g.child->center() + QPointF(6, 2)); }},
+        {"subview hidden", [](MaskedGroup& g) { g.child->setHidden(true); }},
+        {"subview added",
+         [](MaskedGroup& g) {
+             auto* more = new View(QRectF(18, 2, 8, 8));
+             more->setBackgroundColor(Qt::yellow);
+             g.group->addSubview(more);
+         }},
+        {"gradient", [](MaskedGroup& g) { g.group->setGradient({{Qt::white, Qt::red}, {}, {0, 0}, {1, 1}}); }},
+        {"mask contents", [](MaskedGroup& g) { g.mask->setContents(softSpot(40, QColor(0, 0, 0, 120))); }},
+        {"mask moved", [](MaskedGroup& g) { g.mask->setCenter(g.mask->center() + QPointF(5, 0)); }},
+        {"group alpha", [](MaskedGroup& g) { g.group->setAlpha(0.5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::WindowHost cached(QSizeF(60, 40), 2);
+        MaskedGroup a = buildMaskedGroup(cached.rootView());
+        const QImage before = paintedViewport(cached);
+        c.change(a);
+        const QImage after = paintedViewport(cached);
+
+        kit::WindowHost fresh(QSizeF(60, 40), 2);
+        MaskedGroup b = buildMaskedGroup(fresh.rootView());
+        c.change(b);
+        const QImage expected = paintedViewport(fresh);
+        EXPECT_NE(after, before); // the change shows
+        EXPECT_EQ(after, expected);
+    }
+}
+
+TEST(GroupPicture, AMoveByAFractionOfAPixelLandsOnTheNearestWholePixel)
+{
+    // 0.3 by 0.2 points at scale 2 is 0.6 by 0.4 device pixels: the picture
+    // goes one pixel right, as if the group had moved by half a point.
+    kit::WindowHost cached(QSizeF(60, 40), 2);
+    MaskedGroup a = buildMaskedGroup(cached.rootView());
+    paintedViewport(cached);
+    a.holder->setCenter(a.holder->center() + QPointF(0.3, 0.2));
+    const QImage moved = paintedViewport(cached);
+
+    kit::WindowHost fresh(QSizeF(60, 40), 2);
+    MaskedGroup b = buildMaskedGroup(fresh.rootView());
+    b.holder->setCenter(b.holder->center() + QPointF(0.5, 0));
+    EXPECT_EQ(moved, paintedViewport(fresh));
+}
