@@ -3,6 +3,7 @@
 // flat dark picture, so that the only strongly pink pixels on the preview are
 // the ink of a caption's pink gradient; where that ink lies, and how its
 // bounding box changes, tells where the caption is, how big and how turned.
+#include "CaptionInk.h"
 #include "E2EHarness.h"
 
 #include <QDir>
@@ -14,6 +15,10 @@
 #include <cmath>
 
 namespace {
+
+using e2e::Ink;
+using e2e::inkIn;
+using e2e::isInk;
 
 using e2e::luminance;
 using e2e::meanDifference;
@@ -33,46 +38,9 @@ const QPointF kTextTab(668 + 89 * 2 + 44, 743);
 const QPointF kKeyboardTab(668 + 44, 25);
 const QPointF kColorTab(668 + 89 + 44, 25);
 
-// The gradient's pinks, from deep (247, 23, 78) to pale (252, 170, 212), and
-// their blends with its black ends and the edges of the letters: red well above
-// green and above blue. Nothing else on the preview is like that: the picture
-// is dark grey, the light's rays nearly grey, the handles blue, green, black
-// and white.
-bool isInk(QRgb c)
-{
-    return qRed(c) >= 100 && qRed(c) - qGreen(c) >= 70 && qRed(c) - qBlue(c) >= 30;
-}
-
 bool isOrange(QRgb c)
 {
     return qRed(c) > 200 && qGreen(c) > 70 && qGreen(c) < 160 && qBlue(c) < 90;
-}
-
-struct Ink {
-    int count = 0;
-    QRect box; // bounding box of the ink pixels; null without any
-};
-
-// Ink in `area` (clipped to the shot); count -1 when the area misses it.
-Ink inkIn(const QImage& shot, const QRect& area)
-{
-    const QRect r = e2e::clipped(shot, area);
-    if (r.isEmpty())
-        return {-1, {}};
-    Ink ink;
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (isInk(e2e::row(shot, y)[x])) {
-                ++ink.count;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (ink.count)
-        ink.box = QRect(QPoint(left, top), QPoint(right, bottom));
-    return ink;
 }
 
 bool isPanelGrey(QRgb c)
