@@ -361,6 +361,14 @@ QRawFont layoutRawFont(const QFont& font)
     const int pixels = font.pixelSize();
     if (pixels <= 0)
         return exactRawFont(font);
+    // Scaling makes a font engine too: the sizes made are kept.
+    static QHash<QString, QRawFont> sized;
+    const QString sizedKey = font.key();
+    auto found = sized.constFind(sizedKey);
+    if (found != sized.constEnd())
+        return *found;
+    if (sized.size() > 256)
+        sized.clear();
     static QHash<QString, QRawFont> faces;
     QFont face = font;
     face.setPixelSize(kFaceSize);
@@ -374,6 +382,7 @@ QRawFont layoutRawFont(const QFont& font)
     QRawFont raw = *it;
     if (raw.isValid())
         raw.setPixelSize(pixels);
+    sized.insert(sizedKey, raw);
     return raw;
 }
 
