@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -435,16 +436,37 @@ void FxLable::drawTextInRect(const QRectF& rect)
         drawText(rect);
         return;
     }
+    const LayerState state = layerState();
+    auto recent = std::find_if(m_recentLayers.begin(), m_recentLayers.end(),
+                               [&](const LayerImages& l) { return l.rect == rect && l.state == state; });
+    LayerImages images;
+    if (recent != m_recentLayers.end()) {
+        images = *recent;
+        m_recentLayers.erase(recent);
+        // As getShadowImage leaves it.
+        m_needShadow = !m_extraShadow;
+    } else {
+        images.state = state;
+        images.rect = rect;
+        images.shadow = getShadowImage(rect);
+        images.border = getBorderImage(rect);
+        images.mask = drawTextMask(rect);
+    }
     kit::Transaction::begin();
     kit::Transaction::setDisableActions(true);
-    drawShadowLayer(rect);
-    drawBorderLayer(rect);
+    m_gradientBottom->setContents(images.shadow);
+    m_gradientBottom->setFrame(bounds());
+    m_gradientTop->setContents(images.border);
+    m_gradientTop->setFrame(bounds());
     m_gradientLayer->setFrame(bounds());
     gradientMask()->setFrame(bounds());
-    gradientMask()->setContents(drawTextMask(rect));
+    gradientMask()->setContents(images.mask);
     m_gradientBottom->setAlpha(1);
     kit::Transaction::commit();
-    m_layersFor = layerState();
+    m_layersFor = state;
+    m_recentLayers.insert(m_recentLayers.begin(), std::move(images));
+    if (m_recentLayers.size() > kRecentLayers)
+        m_recentLayers.pop_back();
 }
 
 FxLable::LayerState FxLable::layerState() const

@@ -29,6 +29,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -193,6 +194,20 @@ private:
     // What the gradient layers were last filled for, so a repaint of an
     // unchanged label does not fill them again; nullopt: not filled.
     std::optional<LayerState> m_layersFor;
+    // The layer images of the last states the label was filled for, newest
+    // first (the current one, and the one before it): switching back, to the
+    // font or style just left, shows them again without drawing them anew.
+    // They depend on nothing but the state and the rectangle drawn into.
+    struct LayerImages
+    {
+        LayerState state;
+        QRectF rect;
+        QImage shadow;
+        QImage border;
+        QImage mask;
+    };
+    static constexpr size_t kRecentLayers = 2;
+    std::vector<LayerImages> m_recentLayers;
 };
 
 } // namespace captions

@@ -112,7 +112,8 @@ struct Layout
     QSizeF size;
     qreal width = 0; // the width lines are centred in
     bool simple = false;
-    QRawFont raw;                                        // quick engine
+    QFont font;
+    QRawFont raw;                                        // quick engine: metrics and advances
     std::vector<QList<quint32>> glyphs;                  // quick engine, per paragraph
     std::vector<QList<QPointF>> advances;                // quick engine, per paragraph
     std::vector<std::unique_ptr<QTextLayout>> shaped;    // shaping engine, per paragraph
@@ -250,6 +251,9 @@ void layoutSimple(Layout& layout, const QStringList& paragraphs, qreal width, Li
 // however few lines the limit lets through.
 constexpr int kPrefixStart = 512;
 
+// The size a face's raw font is resolved at before it is scaled.
+constexpr int kFaceSize = 64;
+
 QTextOption shapedOption()
 {
     QTextOption option;
@@ -329,6 +333,59 @@ void layoutShaped(Layout& layout, const QStringList& paragraphs, const QFont& fo
     }
 }
 
+// The font resolved as it is, by font: what glyphs are drawn from.
+QRawFont exactRawFont(const QFont& font)
+{
+    static QHash<QString, QRawFont> cache;
+    const QString key = font.key();
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 128)
+        cache.clear();
+    QRawFont raw = QRawFont::fromFont(font);
+    cache.insert(key, raw);
+    return raw;
+}
+
+// The font for laying out: metrics, character map and advances. A fit
+// measures one face at one whole size after another, and resolving each size
+// afresh has Qt match the font in fontconfig and open an engine every time;
+// one raw font per face, scaled, has the same metrics and advances (a raw
+// font carries no letter or word spacing either way). Its outlines may not be
+// the same (a synthesised bold is emboldened by size), so glyphs are drawn
+// from exactRawFont. Fonts with a fractional (point) size are resolved as
+// they are.
+QRawFont layoutRawFont(const QFont& font)
+{
+    const int pixels = font.pixelSize();
+    if (pixels <= 0)
+        return exactRawFont(font);
+    // Scaling makes a font engine too: the sizes made are kept.
+    static QHash<QString, QRawFont> sized;
+    const QString sizedKey = font.key();
+    auto found = sized.constFind(sizedKey);
+    if (found != sized.constEnd())
+        return *found;
+    if (sized.size() > 256)
+        sized.clear();
+    static QHash<QString, QRawFont> faces;
+    QFont face = font;
+    face.setPixelSize(kFaceSize);
+    const QString key = face.key();
+    auto it = faces.find(key);
+    if (it == faces.end()) {
+        if (faces.size() > 128)
+            faces.clear();
+        it = faces.insert(key, QRawFont::fromFont(face));
+    }
+    QRawFont raw = *it;
+    if (raw.isValid())
+        raw.setPixelSize(pixels);
+    sized.insert(sizedKey, raw);
+    return raw;
+}
+
 // Glyph outlines by font and glyph.
 QPainterPath glyphPath(const QRawFont& raw, const QString& fontKey, quint32 glyph)
 {
@@ -374,6 +431,7 @@ void buildOutline(Layout& layout)
             layout.bitmapRuns.push_back(*run);
     };
     if (layout.simple) {
+        const QRawFont outlines = exactRawFont(layout.font);
         qreal y = 0;
         for (const Line& line : layout.lines) {
             const QList<quint32>& glyphs = layout.glyphs[size_t(line.paragraph)];
@@ -388,7 +446,7 @@ void buildOutline(Layout& layout)
                 positions.push_back(QPointF(x, y + line.ascent));
                 x += advances[i].x();
             }
-            addGlyphs(layout.raw, lineGlyphs, positions, nullptr);
+            addGlyphs(outlines, lineGlyphs, positions, nullptr);
             y += line.height;
         }
     } else {
@@ -420,20 +478,6 @@ std::list<std::pair<CacheKey, std::shared_ptr<Layout>>>& layoutCache()
 
 constexpr size_t kCacheSize = 24;
 
-QRawFont rawFontFor(const QFont& font)
-{
-    static QHash<QString, QRawFont> cache;
-    const QString key = font.key();
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
-    if (cache.size() > 128)
-        cache.clear();
-    QRawFont raw = QRawFont::fromFont(font);
-    cache.insert(key, raw);
-    return raw;
-}
-
 // The layout of the text within maxWidth, from the cache or made and cached.
 // With a limit, laying out stops once the lines are at least that high or
 // wide: then the result is null and `reached` holds the size of the lines so
@@ -455,7 +499,8 @@ std::shared_ptr<Layout> layoutFor(const QString& text, const QFont& font, qreal 
     layout->width = width;
     if (!text.isEmpty()) {
         const QStringList paragraphs = paragraphsOf(text);
-        layout->raw = rawFontFor(font);
+        layout->font = font;
+        layout->raw = layoutRawFont(font);
         layout->simple = isSimpleText(text, layout->raw);
         if (layout->simple)
             layoutSimple(*layout, paragraphs, width, bound);

@@ -192,6 +192,8 @@ void BM_RestyleToScreen(benchmark::State& state)
         state.counters["paint_ms"] = paint / n;
     }
     const int paints = std::max(1, screen.counter.paints - paintsBefore);
+    // More than one: a change that asks for a second repaint.
+    state.counters["paints_per_change"] = double(screen.counter.paints - paintsBefore) / double(std::max<size_t>(1, times.size()));
     state.counters["repainted_px"] = double(screen.counter.area - areaBefore) / paints;
     state.counters["caption_px"] = double(screen.counter.caption.width()) * screen.counter.caption.height();
     state.counters["outside_px"] = double(screen.counter.outside);

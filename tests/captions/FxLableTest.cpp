@@ -10,7 +10,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using captions::FxLable;
 using captions::ShadowInfo;
@@ -269,6 +271,71 @@ TEST_F(FxLableTest, GradientOutlinesShowInTheBorderColourInsideTheText)
                 EXPECT_EQ(outside, 0);
             }
         }
+}
+
+// The label keeps the layer images of the state it leaves: going back to it
+// shows what a label drawn afresh in that state shows, whatever was changed
+// in between, a solid-colour drawing included (and a third state draws anew).
+TEST_F(FxLableTest, GradientLayersShownAgainEqualAFreshDrawing)
+{
+    using Change = std::function<void(FxLable&)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"font", [](FxLable& l) { l.setFont(helvetica(28, true)); }},
+        {"text", [](FxLable& l) { l.setText(QStringLiteral("Dusk")); }},
+        {"style", [](FxLable& l) { l.setType(10); }},
+        {"colour", [](FxLable& l) { l.setPureColor(Qt::yellow); l.setColorType(1); }},
+        {"frame", [](FxLable& l) { l.setFrame(QRectF(0, 0, 200, 100)); }},
+    };
+    const auto layers = [](FxLable& l) {
+        return std::vector<QImage>{l.gradientBottom()->contents(), l.gradientTop()->contents(),
+                                   l.gradientMask()->contents()};
+    };
+    for (double version : {kNewer, kOlder})
+        for (int type : {3, 9}) // a shadow style, an outline style
+            for (const auto& [name, change] : changes) {
+                SCOPED_TRACE(testing::Message() << "version " << version << " style " << type << " " << name);
+                auto fresh = makeLabel(version, type, QStringLiteral("Aging"), Qt::white, 40);
+                useGradient(*fresh, Qt::green);
+                fresh->drawTextInRect(fresh->bounds());
+                const std::vector<QImage> expected = layers(*fresh);
+
+                auto label = makeLabel(version, type, QStringLiteral("Aging"), Qt::white, 40);
+                useGradient(*label, Qt::green);
+                label->drawTextInRect(label->bounds());
+                change(*label);
+                label->drawTextInRect(label->bounds());
+                const std::vector<QImage> changed = layers(*label);
+                EXPECT_NE(changed, expected);
+                // Back to the first state.
+                label->setFont(helvetica(40, true));
+                label->setText(QStringLiteral("Aging"));
+                label->setType(type);
+                label->setPureColor(Qt::white);
+                label->setColorType(1);
+                label->setFrame(QRectF(0, 0, 240, 80));
+                label->drawTextInRect(label->bounds());
+                EXPECT_EQ(layers(*label), expected);
+                EXPECT_EQ(label->needShadow(), fresh->needShadow());
+                // Through a solid-colour drawing and back.
+                label->setColorType(0);
+                label->drawTextInRect(label->bounds());
+                label->setColorType(1);
+                label->drawTextInRect(label->bounds());
+                EXPECT_EQ(layers(*label), expected);
+                EXPECT_EQ(label->needShadow(), fresh->needShadow());
+                // Back to the changed state again, then a third one drawn anew.
+                change(*label);
+                label->drawTextInRect(label->bounds());
+                EXPECT_EQ(layers(*label), changed);
+                label->setFont(helvetica(33, true));
+                label->drawTextInRect(label->bounds());
+                auto third = makeLabel(version, type, QStringLiteral("Aging"), Qt::white, 33);
+                change(*third);
+                third->setFont(helvetica(33, true));
+                useGradient(*third, Qt::green);
+                third->drawTextInRect(third->bounds());
+                EXPECT_EQ(layers(*label), layers(*third));
+            }
 }
 
 TEST_F(FxLableTest, OtherStyleNumbersFallBackWithNoGeometry)
