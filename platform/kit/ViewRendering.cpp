@@ -29,6 +29,8 @@ struct ViewRenderer
     static void renderView(QPainter* painter, View* view, bool presentation = false);
     static void renderContent(QPainter* painter, View* view, bool presentation = false);
     static void renderItem(QPainter* painter, QGraphicsItem* item, bool presentation);
+    // Keeps of `image` (drawn through `world`) only what the view's mask covers.
+    static void applyMask(QImage* image, View* view, const QTransform& world, bool presentation);
 };
 
 // ---------------------------------------------------------------------------
@@ -115,19 +117,8 @@ private:
                 ip.setWorldTransform(grid);
                 ViewRenderer::renderContent(&ip, m_owner, true);
             }
-            if (m_owner->hasMask()) {
-                QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
-                mask.fill(Qt::transparent);
-                {
-                    QPainter mp(&mask);
-                    mp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-                    mp.setWorldTransform(grid);
-                    m_owner->paintMask(&mp, true);
-                }
-                QPainter ip(&image);
-                ip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                ip.drawImage(QPointF(0, 0), mask);
-            }
+            if (m_owner->hasMask())
+                ViewRenderer::applyMask(&image, m_owner, grid, true);
             c.image = image;
             c.turned = true;
             c.scale = QPointF(sx, sy);
@@ -258,6 +249,22 @@ void ViewRenderer::renderItem(QPainter* painter, QGraphicsItem* item, bool prese
     painter->restore();
 }
 
+void ViewRenderer::applyMask(QImage* image, View* view, const QTransform& world, bool presentation)
+{
+    QImage mask(image->size(), QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(image->devicePixelRatio());
+    mask.fill(Qt::transparent);
+    {
+        QPainter mp(&mask);
+        mp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        mp.setWorldTransform(world);
+        view->paintMask(&mp, presentation);
+    }
+    QPainter ip(image);
+    ip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    ip.drawImage(QPointF(0, 0), mask);
+}
+
 void ViewRenderer::renderContent(QPainter* painter, View* view, bool presentation)
 {
     const QRectF bounds = presentation ? view->m_presentation.bounds : view->m_bounds;
@@ -321,20 +328,8 @@ void ViewRenderer::renderView(QPainter* painter, View* view, bool presentation)
             lp.setClipPath(painter->clipPath(), Qt::ReplaceClip);
         renderContent(&lp, view, presentation);
     }
-    if (view->hasMask()) {
-        QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
-        mask.setDevicePixelRatio(dpr);
-        mask.fill(Qt::transparent);
-        {
-            QPainter mp(&mask);
-            mp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-            mp.setWorldTransform(world);
-            view->paintMask(&mp, presentation);
-        }
-        QPainter lp(&layer);
-        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        lp.drawImage(QPointF(0, 0), mask);
-    }
+    if (view->hasMask())
+        applyMask(&layer, view, world, presentation);
     painter->save();
     painter->setWorldTransform(QTransform());
     painter->setOpacity(painter->opacity() * alpha);
