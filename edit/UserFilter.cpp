@@ -363,10 +363,10 @@ UserFilterStore::ImportResult UserFilterStore::importFile(const QString& path)
     QString id;
     for (;; ++stamp) {
         id = QStringLiteral("%1").arg(stamp, 15, 10, QLatin1Char('0'));
-        if (!QFileInfo::exists(m_directory + QLatin1Char('/') + id + QStringLiteral(".png")))
+        if (!QFileInfo::exists(pathFor(id)))
             break;
     }
-    const QString target = m_directory + QLatin1Char('/') + id + QStringLiteral(".png");
+    const QString target = pathFor(id);
     if (!storage::writeFileAtomically(target, png)) {
         result.error = kit::localized("The filter cannot be saved in the filters folder.");
         return result;
@@ -375,18 +375,26 @@ UserFilterStore::ImportResult UserFilterStore::importFile(const QString& path)
     return result;
 }
 
+QString UserFilterStore::pathFor(const QString& id) const
+{
+    // An id names a file of this folder only.
+    if (m_directory.isEmpty() || id.isEmpty() || id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.')))
+        return QString();
+    return m_directory + QLatin1Char('/') + id + QStringLiteral(".png");
+}
+
 bool UserFilterStore::remove(const QString& id)
 {
-    if (m_directory.isEmpty() || id.isEmpty() || id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.')))
-        return false;
-    return QFile::remove(m_directory + QLatin1Char('/') + id + QStringLiteral(".png"));
+    const QString path = pathFor(id);
+    return !path.isEmpty() && QFile::remove(path);
 }
 
 QImage UserFilterStore::table(const QString& id) const
 {
-    if (m_directory.isEmpty() || id.isEmpty() || id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.')))
+    const QString path = pathFor(id);
+    if (path.isEmpty())
         return QImage();
-    QImage image(m_directory + QLatin1Char('/') + id + QStringLiteral(".png"));
+    QImage image(path);
     if (image.size() != QSize(512, 512))
         return QImage();
     return image.convertToFormat(QImage::Format_ARGB32);
@@ -417,20 +425,35 @@ void UserFilterCatalog::load(UserFilterStore store)
     }
 }
 
-std::vector<UserFilterCatalog::Item> UserFilterCatalog::items() const
+const std::vector<UserFilterCatalog::Item>& UserFilterCatalog::loadedItems() const
 {
+    // Read on first use; the catalog is the run's one view of the folder.
     const_cast<UserFilterCatalog*>(this)->ensureLoaded();
     return m_items;
 }
 
+std::vector<UserFilterCatalog::Item> UserFilterCatalog::items() const
+{
+    return loadedItems();
+}
+
+const UserFilterCatalog::Item* UserFilterCatalog::find(int index) const
+{
+    for (const Item& item : loadedItems()) {
+        if (item.index == index)
+            return &item;
+    }
+    return nullptr;
+}
+
 bool UserFilterCatalog::contains(int index) const
 {
-    return !idOf(index).isEmpty();
+    return find(index) != nullptr;
 }
 
 int UserFilterCatalog::indexOf(const QString& id) const
 {
-    for (const Item& item : items()) {
+    for (const Item& item : loadedItems()) {
         if (item.entry.id == id)
             return item.index;
     }
@@ -439,26 +462,20 @@ int UserFilterCatalog::indexOf(const QString& id) const
 
 QString UserFilterCatalog::idOf(int index) const
 {
-    for (const Item& item : items()) {
-        if (item.index == index)
-            return item.entry.id;
-    }
-    return QString();
+    const Item* item = find(index);
+    return item ? item->entry.id : QString();
 }
 
 QString UserFilterCatalog::nameOf(int index) const
 {
-    for (const Item& item : items()) {
-        if (item.index == index)
-            return item.entry.name;
-    }
-    return QString();
+    const Item* item = find(index);
+    return item ? item->entry.name : QString();
 }
 
 QImage UserFilterCatalog::table(int index) const
 {
-    const QString id = idOf(index);
-    return id.isEmpty() ? QImage() : m_store.table(id);
+    const Item* item = find(index);
+    return item ? m_store.table(item->entry.id) : QImage();
 }
 
 UserFilterCatalog::ImportResult UserFilterCatalog::importFile(const QString& path)

@@ -84,6 +84,10 @@ public:
     const QString& directory() const { return m_directory; }
 
 private:
+    // The lookup image's path for `id`; empty for an id that is not a plain
+    // file name of the folder.
+    QString pathFor(const QString& id) const;
+
     QString m_directory;
 };
 
@@ -124,6 +128,8 @@ public:
 
 private:
     void ensureLoaded();
+    const std::vector<Item>& loadedItems() const;
+    const Item* find(int index) const;
 
     bool m_loaded = false;
     UserFilterStore m_store;
