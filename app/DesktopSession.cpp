@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QSocketNotifier>
@@ -44,6 +45,48 @@ constexpr qreal kDoubleScaleFrom = 1.1;
 constexpr std::chrono::milliseconds kTeardownBudget{200};
 
 int g_signalPipe[2] = {-1, -1};
+
+// The scale before a large stored window raised it, and whether the window may
+// change it (not when --scale was given).
+struct ScaleChoice
+{
+    bool chosen = false;
+    bool follows = true;
+    qreal base = 1.0;
+};
+ScaleChoice g_scaleChoice;
+
+class ScaleFollower : public QObject
+{
+public:
+    ScaleFollower(kit::WindowHost* window, qreal base) : QObject(window), m_window(window), m_base(base)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize)
+            follow(static_cast<QResizeEvent*>(event)->size());
+        return false;
+    }
+
+private:
+    void follow(const QSize& size)
+    {
+        kit::DeviceProfile device = kit::Device::current();
+        const qreal scale = imageScaleFor(size, m_window->pointSize(), m_window->devicePixelRatioF(), m_base);
+        if (scale == device.scale)
+            return;
+        device.scale = scale;
+        kit::Device::setCurrent(device);
+        // Everything made at the old scale is drawn again at the next paint.
+        m_window->viewport()->update();
+    }
+
+    kit::WindowHost* m_window;
+    qreal m_base;
+};
 
 void onQuitSignal(int)
 {
@@ -106,8 +149,10 @@ qreal imageScaleFor(const QSize& windowSize, const QSizeF& points, qreal monitor
 
 void chooseImageScale(const kit::LaunchOptions& options)
 {
-    if (options.scaleGiven)
+    if (options.scaleGiven) {
+        g_scaleChoice = {true, false, kit::Device::scale()};
         return;
+    }
     QSize size = storedWindowSize();
     if (storedWindowMaximized()) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -122,6 +167,7 @@ void chooseImageScale(const kit::LaunchOptions& options)
     if (available.isValid())
         size = size.boundedTo(available.size());
     kit::DeviceProfile device = kit::Device::current();
+    g_scaleChoice = {true, true, device.scale};
     const qreal scale = imageScaleFor(size, device.screenSize, ratio, device.scale);
     if (scale != device.scale) {
         device.scale = scale;
@@ -129,10 +175,18 @@ void chooseImageScale(const kit::LaunchOptions& options)
     }
 }
 
+void followWindowScale(kit::WindowHost* window, qreal baseScale)
+{
+    if (window)
+        new ScaleFollower(window, baseScale);
+}
+
 void setUpWindow(kit::Window* window)
 {
     if (!window)
         return;
+    if (!g_scaleChoice.chosen || g_scaleChoice.follows)
+        followWindowScale(window, g_scaleChoice.chosen ? g_scaleChoice.base : kit::Device::scale());
     window->setLetterboxColor(ui::letterboxGrey());
     QRect available;
     if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())

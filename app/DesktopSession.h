@@ -12,6 +12,7 @@ class QApplication;
 
 namespace kit {
 class Window;
+class WindowHost;
 struct LaunchOptions;
 } // namespace kit
 
@@ -39,6 +40,13 @@ qreal imageScaleFor(const QSize& windowSize, const QSizeF& points, qreal monitor
 // Before the window is made: unless --scale was given, picks the picture scale
 // the stored window size calls for and makes it the device's.
 void chooseImageScale(const kit::LaunchOptions& options);
+
+// While the app runs, keeps the picture scale with the window: made larger than
+// the threshold of imageScaleFor, the device's scale becomes 2 and the screen's
+// pictures are drawn from their sharper forms (text and captions are made
+// again at it); made small again, it goes back to `baseScale`. Nothing changes
+// when --scale was given, since the user chose the scale.
+void followWindowScale(kit::WindowHost* window, qreal baseScale);
 
 // Opens the window at its stored size (clamped to the screen), letterboxed in
 // the theme's grey, and stores its size, and whether it is maximized, when the

@@ -1,6 +1,7 @@
 #include "edit/ScreenStyle.h"
 
 #include "platform/kit/Device.h"
+#include "platform/kit/Pictures.h"
 #include "resources/UiImage.h"
 
 namespace ui {
@@ -51,6 +52,16 @@ QFont helvetica(qreal size)
 
 QImage image(const QString& name)
 {
+    // Views keep these images; when the window grows past twice the points
+    // they are asked for again at the new scale.
+    static const bool followsScale = [] {
+        kit::setSharperPicture([](const QImage& picture, qreal scale) {
+            const QString asked = uiImageName(picture);
+            return asked.isEmpty() ? QImage() : uiImage(asked, scale);
+        });
+        return true;
+    }();
+    (void)followsScale;
     return uiImage(name, kit::Device::scale());
 }
 

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The text under which every image carries the name it was asked for by.
+constexpr char kNameKey[] = "sunvale-ui-image";
+
 // Decoded images by pixel ratio and resource name. Consoles ask for the same few images again and
 // again ("Line.png", the slider parts); QImage shares its pixels, so a hit costs no
 // copy. Bounded in kilobytes so that asking for big pictures cannot grow it.
@@ -20,7 +23,7 @@ QCache<QString, QImage> cache(8 * 1024);
 
 // The image stored under name, at the given pixel ratio. The cached copy already
 // carries the ratio, so no caller has to change it (which would copy the pixels).
-QImage decode(const QString& name, qreal devicePixelRatio)
+QImage decode(const QString& name, qreal devicePixelRatio, const QString& baseName)
 {
     const QString key = QString::number(devicePixelRatio) + QLatin1Char(':') + name;
     {
@@ -41,6 +44,8 @@ QImage decode(const QString& name, qreal devicePixelRatio)
     image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                           : QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatio);
+    // Tagged before it is shared: setting text on a shared image copies it.
+    image.setText(QString::fromLatin1(kNameKey), baseName);
     QMutexLocker lock(&cacheMutex);
     const int cost = int(std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     cache.insert(key, new QImage(image), cost);
@@ -63,9 +68,14 @@ QImage uiImage(const QString& name, qreal scale)
     if (name.isEmpty())
         return {};
     if (scale >= 1.5) {
-        const QImage image = decode(doubleScaleName(name), 2.0);
+        const QImage image = decode(doubleScaleName(name), 2.0, name);
         if (!image.isNull())
             return image;
     }
-    return decode(name, 1.0);
+    return decode(name, 1.0, name);
+}
+
+QString uiImageName(const QImage& image)
+{
+    return image.text(QString::fromLatin1(kNameKey));
 }

@@ -11,5 +11,9 @@
 // no such image. Either way the size in points is the same.
 QImage uiImage(const QString& name, qreal scale);
 
+// The name an image returned by uiImage was asked for by ("Take.png" for
+// either scale); empty for any other image.
+QString uiImageName(const QImage& image);
+
 // The name of the "@2x" variant: "Take.png" -> "Take@2x.png".
 QString doubleScaleName(const QString& name);

@@ -8,6 +8,7 @@
 #include "edit/light/LightControls.h"
 #include "platform/kit/Device.h"
 #include "platform/kit/Localization.h"
+#include "platform/kit/Pictures.h"
 #include "platform/kit/View.h"
 #include "platform/kit/controls/Button.h"
 #include "platform/kit/controls/ImageView.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QString>
 
@@ -517,27 +519,30 @@ QImage userFilterThumbnail(const QImage& table)
     return out;
 }
 
-// A round badge with a cross or a plus, drawn at the screen's scale.
+// A round badge with a cross or a plus, drawn at the screen's scale (and again
+// at a larger one when the window grows). Made once for each look.
 QImage badgeImage(qreal side, bool plus, const QColor& disc, const QColor& mark)
 {
-    const qreal scale = kit::Device::scale();
-    QImage image(QSize(int(std::ceil(side * scale)), int(std::ceil(side * scale))), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(scale);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(disc);
-    p.drawEllipse(QRectF(0, 0, side, side));
-    p.setPen(QPen(mark, side * 0.12, Qt::SolidLine, Qt::RoundCap));
-    const qreal a = side * 0.3, b = side * 0.7, m = side * 0.5;
-    if (plus) {
-        p.drawLine(QPointF(m, a), QPointF(m, b));
-        p.drawLine(QPointF(a, m), QPointF(b, m));
-    } else {
-        p.drawLine(QPointF(a, a), QPointF(b, b));
-        p.drawLine(QPointF(a, b), QPointF(b, a));
-    }
+    static QHash<QString, QImage> made;
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(side).arg(plus).arg(disc.rgba()).arg(mark.rgba());
+    if (const auto it = made.constFind(key); it != made.constEnd())
+        return *it;
+    const QImage image = kit::drawnPicture(QSizeF(side, side), [side, plus, disc, mark](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(disc);
+        p.drawEllipse(QRectF(0, 0, side, side));
+        p.setPen(QPen(mark, side * 0.12, Qt::SolidLine, Qt::RoundCap));
+        const qreal a = side * 0.3, b = side * 0.7, m = side * 0.5;
+        if (plus) {
+            p.drawLine(QPointF(m, a), QPointF(m, b));
+            p.drawLine(QPointF(a, m), QPointF(b, m));
+        } else {
+            p.drawLine(QPointF(a, a), QPointF(b, b));
+            p.drawLine(QPointF(a, b), QPointF(b, a));
+        }
+    });
+    made.insert(key, image);
     return image;
 }
 

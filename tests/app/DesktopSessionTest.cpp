@@ -2,7 +2,14 @@
 // picture scale a large window calls for, and which command-line arguments
 // are files to open.
 #include "app/DesktopSession.h"
+#include "edit/ScreenStyle.h"
+#include "platform/kit/Device.h"
+#include "platform/kit/View.h"
+#include "platform/kit/WindowHost.h"
+#include "platform/kit/controls/ImageView.h"
+#include "resources/UiImage.h"
 #include "resources/desktop/AppIcon.h"
+#include "tests/common/TestSupport.h"
 
 #include <QIcon>
 #include <gtest/gtest.h>
@@ -53,6 +60,39 @@ TEST(DesktopSession, PicturesAreMadeAtTwiceTheScaleOnlyWhenTheWindowShowsClearly
     };
     for (const Case& c : cases)
         EXPECT_EQ(desktop::imageScaleFor(c.window, tablet, c.monitorRatio, c.deviceScale), c.expected) << c.name;
+}
+
+TEST(DesktopSession, AWindowMadeLargerWhileRunningDrawsItsIconsFromTheirSharperForms)
+{
+    const kit::DeviceProfile saved = kit::Device::current();
+    kit::DeviceProfile phone = *kit::Device::named(QStringLiteral("phone"));
+    kit::Device::setCurrent(phone);
+    {
+        kit::WindowHost window(phone.screenSize, 1);
+        auto* icon = new kit::ImageView(ui::image("Take.png"));
+        icon->setFrame(QRectF(20, 30, 86, 86));
+        window.rootView()->addSubview(icon);
+        desktop::followWindowScale(&window, 1);
+        window.show();
+        const qreal ratio = window.devicePixelRatioF();
+        const QImage sharp = uiImage(QStringLiteral("Take.png"), 2);
+        ASSERT_EQ(sharp.devicePixelRatio(), 2);
+        auto iconInShot = [&] {
+            QImage shot = window.renderWindow(2).copy(QRect(40, 60, 172, 172));
+            shot.setDevicePixelRatio(2);
+            return shot;
+        };
+        ASSERT_GT(testsupport::maxChannelDifference(iconInShot(), sharp), 30) << "at one pixel per point the icon is blown up";
+
+        window.resize(QSize(640, 960) / ratio);
+        EXPECT_EQ(kit::Device::scale(), 2);
+        EXPECT_LE(testsupport::maxChannelDifference(iconInShot(), sharp), 2);
+
+        // Only clearly past the natural size, and back again when made small.
+        window.resize(QSize(330, 495) / ratio);
+        EXPECT_EQ(kit::Device::scale(), 1);
+    }
+    kit::Device::setCurrent(saved);
 }
 
 TEST(DesktopSession, OnlyPathsAndFileUrlsAreFilesToOpen)

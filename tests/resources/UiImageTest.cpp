@@ -208,7 +208,10 @@ TEST(UiImage, PicksTheVariantForTheScale)
         EXPECT_EQ(image.devicePixelRatio(), c.twice ? 2.0 : 1.0);
         EXPECT_EQ(testsupport::maxChannelDifference(image, c.twice ? doubled : plain), 0);
         EXPECT_EQ(image.deviceIndependentSize(), QSizeF(86, 86));
+        // Either form tells the name it was asked for, so it can be asked for again at another scale.
+        EXPECT_EQ(uiImageName(image), QStringLiteral("Take.png"));
     }
+    EXPECT_TRUE(uiImageName(plain).isEmpty());
 }
 
 TEST(UiImage, FallsBackToThePlainImageAndGivesNullForMissingNames)

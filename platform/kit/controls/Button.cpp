@@ -1,5 +1,7 @@
 #include "platform/kit/controls/Button.h"
 
+#include "platform/kit/Pictures.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRadialGradient>
@@ -200,7 +202,7 @@ QSizeF Button::sizeThatFits(const QSizeF&) const
 
 void Button::draw(QPainter* painter, const QRectF& rect)
 {
-    const QImage background = currentBackgroundImage();
+    const QImage background = pictureForScreen(currentBackgroundImage());
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (!background.isNull())
         painter->drawImage(rect, background);
@@ -209,7 +211,7 @@ void Button::draw(QPainter* painter, const QRectF& rect)
     QRectF titleArea;
     layoutContent(&imageArea, &titleArea);
 
-    QImage image = currentImage();
+    QImage image = pictureForScreen(currentImage());
     if (!image.isNull() && !imageArea.isEmpty()) {
         const ControlStates s = state();
         if ((s & StateHighlighted) && m_adjustsWhenHighlighted && !m_images.has(s) && !m_images.has(StateHighlighted))

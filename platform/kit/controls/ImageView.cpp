@@ -1,5 +1,7 @@
 #include "platform/kit/controls/ImageView.h"
 
+#include "platform/kit/Pictures.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -101,6 +103,8 @@ void ImageView::draw(QPainter* painter, const QRectF&)
 {
     if (m_image.isNull())
         return;
+    if (sharpenPicture(m_image))
+        m_levels.clear();
     const QRectF target = imageRect();
     if (target.isEmpty())
         return;

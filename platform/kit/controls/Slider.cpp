@@ -1,6 +1,7 @@
 #include "platform/kit/controls/Slider.h"
 
 #include "platform/kit/Animation.h"
+#include "platform/kit/Pictures.h"
 #include "platform/kit/Touch.h"
 
 #include <QPainter>
@@ -73,6 +74,7 @@ public:
     {
         painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
         if (!m_image.isNull()) {
+            sharpenPicture(m_image);
             painter->drawImage(rect, m_image);
             return;
         }

@@ -1,5 +1,7 @@
 #include "platform/kit/controls/StretchableImage.h"
 
+#include "platform/kit/Pictures.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -46,7 +48,9 @@ void StretchableImage::draw(QPainter& painter, const QRectF& target) const
 {
     if (image.isNull() || target.isEmpty())
         return;
-    const qreal dpr = image.devicePixelRatio();
+    // The caps are in points, so a sharper form slices the same way.
+    const QImage shown = pictureForScreen(image);
+    const qreal dpr = shown.devicePixelRatio();
     const QSizeF natural = size();
     const Axis h = slices(natural.width(), leftCapWidth, target.left(), target.width());
     const Axis v = slices(natural.height(), topCapHeight, target.top(), target.height());
@@ -59,7 +63,7 @@ void StretchableImage::draw(QPainter& painter, const QRectF& target) const
             const QRectF dst(QPointF(h.dst[size_t(i)], v.dst[size_t(j)]), QPointF(h.dst[size_t(i) + 1], v.dst[size_t(j) + 1]));
             if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0)
                 continue;
-            painter.drawImage(dst, image, src);
+            painter.drawImage(dst, shown, src);
         }
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
