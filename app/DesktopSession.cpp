@@ -18,10 +18,12 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -55,6 +57,24 @@ struct ScaleChoice
     qreal base = 1.0;
 };
 ScaleChoice g_scaleChoice;
+
+std::atomic<int> g_exitStatus{0};
+std::once_flag g_deadlineStarted;
+
+// From here the process has kTeardownBudget to end by itself, with what must
+// last already written.
+void startQuitDeadline()
+{
+    kit::UserDefaults::standard().synchronize();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::call_once(g_deadlineStarted, [] {
+        std::thread([] {
+            std::this_thread::sleep_for(kTeardownBudget);
+            std::_Exit(g_exitStatus.load());
+        }).detach();
+    });
+}
 
 class ScaleFollower : public QObject
 {
@@ -203,7 +223,9 @@ void setUpWindow(kit::Window* window)
         if (size.isValid() && !size.isEmpty())
             defaults.setObject(size, kSizeKey);
         defaults.setBool(maximized, kMaximizedKey);
-        defaults.synchronize();
+        // With the settings on disk, whatever else quitting waits for (the
+        // camera, a network fetch) is bounded from here.
+        startQuitDeadline();
     });
 }
 
@@ -232,15 +254,20 @@ void installQuitPaths(kit::Window* window)
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+void stopWhenQuitting(QObject* context, std::function<void()> stop)
+{
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, context, [stop = std::move(stop)] {
+        // A camera driver or media framework can take seconds to let go; the
+        // deadline runs before it is asked, so it cannot hold the quit.
+        startQuitDeadline();
+        stop();
+    });
+}
+
 int exitPromptly(int status)
 {
-    kit::UserDefaults::standard().synchronize();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::thread([status] {
-        std::this_thread::sleep_for(kTeardownBudget);
-        std::_Exit(status);
-    }).detach();
+    g_exitStatus = status;
+    startQuitDeadline();
     return status;
 }
 

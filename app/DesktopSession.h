@@ -8,7 +8,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
 class QApplication;
+class QObject;
 
 namespace kit {
 class Window;
@@ -50,12 +53,19 @@ void followWindowScale(kit::WindowHost* window, qreal baseScale);
 
 // Opens the window at its stored size (clamped to the screen), letterboxed in
 // the theme's grey, and stores its size, and whether it is maximized, when the
-// application quits.
+// application quits; the teardown deadline of exitPromptly starts right after,
+// so nothing another quit handler waits for can hold the process.
 void setUpWindow(kit::Window* window);
 
 // Ctrl+Q, SIGTERM and SIGINT close the window, as its close button does, so
 // settings are written on the way out.
 void installQuitPaths(kit::Window* window);
+
+// When the application is about to quit: writes the settings and starts the
+// teardown deadline of exitPromptly, then calls `stop` (stopping the camera,
+// which may hang in a driver). Whatever stop takes, the process ends within
+// the deadline.
+void stopWhenQuitting(QObject* context, std::function<void()> stop);
 
 // After the event loop has ended with `status`: writes the settings and the
 // output, then gives the rest of the teardown (camera and worker threads, the

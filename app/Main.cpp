@@ -153,6 +153,6 @@ int main(int argc, char** argv)
     }
 
     // The camera stops first, so no frame is in flight while the screen goes.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [mainScreen] { mainScreen->preview().stopCamera(); });
+    desktop::stopWhenQuitting(qApp, [mainScreen] { mainScreen->preview().stopCamera(); });
     return desktop::exitPromptly(QApplication::exec());
 }

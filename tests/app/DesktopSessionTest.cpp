@@ -4,6 +4,7 @@
 #include "app/DesktopSession.h"
 #include "edit/ScreenStyle.h"
 #include "platform/kit/Device.h"
+#include "platform/kit/UserDefaults.h"
 #include "platform/kit/View.h"
 #include "platform/kit/WindowHost.h"
 #include "platform/kit/controls/ImageView.h"
@@ -11,8 +12,17 @@
 #include "resources/desktop/AppIcon.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QIcon>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
 
 TEST(DesktopSession, AStoredWindowSizeIsKeptWithinTheScreenAndTheMinimum)
 {
@@ -133,4 +143,37 @@ TEST(DesktopSession, TheWindowIconHasEveryRenderedSize)
     EXPECT_EQ(qAlpha(picture.pixel(256, 256)), 255);
     for (QPoint corner : {QPoint(40, 40), QPoint(471, 40), QPoint(40, 471), QPoint(471, 471)})
         EXPECT_EQ(qAlpha(picture.pixel(corner)), 0) << corner.x() << "," << corner.y();
+}
+
+TEST(DesktopSessionDeathTest, QuittingEndsPromptlyWithTheSettingsWrittenWhenStoppingTheCameraHangs)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this body again from the start: it finds the settings
+    // file the parent chose in the environment.
+    constexpr char kFileVariable[] = "SUNVALE_QUIT_TEST_SETTINGS";
+    std::optional<QTemporaryDir> dir;
+    if (qEnvironmentVariableIsEmpty(kFileVariable)) {
+        dir.emplace();
+        ASSERT_TRUE(dir->isValid());
+        qputenv(kFileVariable, dir->filePath(QStringLiteral("defaults.conf")).toLocal8Bit());
+    }
+    const QString file = qEnvironmentVariable(kFileVariable);
+    // The camera's stop stands in for a driver that takes five seconds to let
+    // go; the process ending by itself with status 3 would mean it waited.
+    EXPECT_EXIT(
+        {
+            kit::UserDefaults::setStandardFile(file);
+            kit::UserDefaults::standard().setString(QStringLiteral("kept"), QStringLiteral("last/edit"));
+            desktop::stopWhenQuitting(qApp, [] {
+                std::this_thread::sleep_for(std::chrono::seconds(5));
+                std::_Exit(3);
+            });
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            desktop::exitPromptly(QCoreApplication::exec());
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qunsetenv(kFileVariable);
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("last/edit")).toString(), QStringLiteral("kept"));
 }
