@@ -8,9 +8,7 @@
 #include "platform/image/ImageCodec.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <memory>
@@ -21,8 +19,7 @@ constexpr qint64 kPixelLimit = 4'000'000;
 // How much decodeFile and peekSize read before the rest of a file.
 constexpr qsizetype kFirstRead = 256 * 1024;
 
-std::unique_ptr<QTemporaryDir> gDir;
-QString gPath;
+std::unique_ptr<fuzz::ScratchFile> gFile;
 
 void checkResult(const imageio::DecodedImage& d)
 {
@@ -47,10 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::silenceQt();
     imageio::setPixelLimit(kPixelLimit);
-    gDir = std::make_unique<QTemporaryDir>();
-    if (!gDir->isValid())
-        fuzz::fail("no temporary folder");
-    gPath = gDir->filePath(QStringLiteral("input"));
+    gFile = std::make_unique<fuzz::ScratchFile>(QStringLiteral("input"));
     return 0;
 }
 
@@ -62,13 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         fuzz::check(fromBytes.error == imageio::ImageError::Empty, "no bytes, yet not Empty");
 
-    QFile file(gPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        fuzz::fail("cannot write the input file");
-    file.close();
-    const imageio::DecodedImage fromFile = imageio::decodeFile(gPath);
+    const QString& path = gFile->write(data, size);
+    const imageio::DecodedImage fromFile = imageio::decodeFile(path);
     checkResult(fromFile);
-    const std::optional<QSize> peeked = imageio::peekSize(gPath);
+    const std::optional<QSize> peeked = imageio::peekSize(path);
     // A file the first read takes whole: the header gives the decoded size.
     const bool jpegOrPng = bytes.startsWith("\xff\xd8") || bytes.startsWith("\x89PNG\r\n\x1a\n");
     if (peeked && fromFile && jpegOrPng && bytes.size() <= kFirstRead)

@@ -7,10 +7,8 @@
 #include "platform/image/JpegRowDecoder.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstring>
@@ -20,8 +18,7 @@ namespace {
 
 constexpr qint64 kPixelLimit = 1 << 20;
 
-std::unique_ptr<QTemporaryDir> gDir;
-QString gPath;
+std::unique_ptr<fuzz::ScratchFile> gFile;
 
 // The centred square as the export cuts it.
 QImage centredSquare(const QImage& image)
@@ -36,23 +33,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::silenceQt();
     imageio::setPixelLimit(kPixelLimit);
-    gDir = std::make_unique<QTemporaryDir>();
-    if (!gDir->isValid())
-        fuzz::fail("no temporary folder");
-    gPath = gDir->filePath(QStringLiteral("input.jpg"));
+    gFile = std::make_unique<fuzz::ScratchFile>(QStringLiteral("input.jpg"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    QFile file(gPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char*>(data), qsizetype(size)) != qsizetype(size))
-        fuzz::fail("cannot write the input file");
-    file.close();
+    const QString& path = gFile->write(data, size);
 
     const bool crop = size % 2 == 1;
-    std::unique_ptr<imageio::JpegRowDecoder> rows = imageio::JpegRowDecoder::open(gPath, crop);
+    std::unique_ptr<imageio::JpegRowDecoder> rows = imageio::JpegRowDecoder::open(path, crop);
     if (!rows)
         return 0;
     const QSize s = rows->size();
@@ -77,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const imageio::DecodedImage whole = imageio::decodeFile(gPath);
+    const imageio::DecodedImage whole = imageio::decodeFile(path);
     fuzz::check(bool(whole), "the rows were read but the whole file is refused");
     const QImage expected = (crop ? centredSquare(whole.image) : whole.image).convertToFormat(QImage::Format_RGBX8888);
     fuzz::check(expected.size() == s, "the rows have another size than the whole decode");
