@@ -208,10 +208,8 @@ TEST_F(ShareE2ETest, SaveToTheAlbumMatchesTheRendererAndCopyReadsBack)
         ASSERT_EQ(a.size(), b.size());
         // The same picture. The app composes from its photo cache (the picked
         // photo kept as a JPEG of the highest quality) and the renderer from the
-        // picked file, so away from the caption they differ by that JPEG's error
-        // only; over the caption's box the text's edges may differ a little more
-        // (the app's and the renderer's caption drawing do not agree to the
-        // level there).
+        // picked file, so they differ by that JPEG's error only, over the
+        // caption as well as away from it.
         const QJsonObject caption = r.value(QStringLiteral("captions")).toArray().first().toObject();
         const double ratio = a.width() / r.value(QStringLiteral("previewWidth")).toDouble();
         const QJsonArray c = caption.value(QStringLiteral("center")).toArray();
@@ -225,6 +223,7 @@ TEST_F(ShareE2ETest, SaveToTheAlbumMatchesTheRendererAndCopyReadsBack)
         EXPECT_LE(away.worst, 12);
         const Difference over = difference(a, b, box.toAlignedRect(), true);
         EXPECT_LT(over.mean, 1.5) << "largest difference " << over.worst;
+        EXPECT_LE(over.worst, 12);
         // And the caption is there: without it the renderer's picture is far
         // further from the saved one over the box.
         QJsonObject bare = r;
