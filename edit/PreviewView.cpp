@@ -75,18 +75,6 @@ constexpr qreal kButtonPaddingX = 14;
 constexpr qreal kButtonPaddingY = 10;
 constexpr qreal kPlaceholderFontSize = 15;
 
-// The placeholder's button takes a single tap itself: the preview's own tap
-// recogniser (captions) would otherwise win it and cancel the button's touch.
-class PlaceholderButton : public kit::Button
-{
-public:
-    bool shouldLetGestureBegin(kit::GestureRecognizer* recognizer) const override
-    {
-        const auto* tap = qobject_cast<const kit::TapGestureRecognizer*>(recognizer);
-        return !(tap && tap->numberOfTapsRequired() == 1);
-    }
-};
-
 // The placeholder as drawn: on one line when it fits, else with a break after
 // each sentence rather than wherever the width runs out.
 QString placeholderLines(const QString& text, const QFontMetricsF& metrics, qreal width)
@@ -142,7 +130,7 @@ void PreviewView::updatePlaceholderButton()
     if (!m_placeholderButton) {
         // The text is drawn by the view (it wraps); the button is its outline
         // and takes the taps.
-        m_placeholderButton = new PlaceholderButton();
+        m_placeholderButton = new kit::Button();
         m_placeholderButton->setBackgroundColor(Qt::transparent);
         m_placeholderButton->setBorderColor(QColor(190, 190, 190));
         m_placeholderButton->setBorderWidth(1);

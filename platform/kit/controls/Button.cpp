@@ -1,5 +1,6 @@
 #include "platform/kit/controls/Button.h"
 
+#include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/Pictures.h"
 
 #include <QFontMetricsF>
@@ -180,6 +181,12 @@ QRectF Button::imageRect() const
     QRectF title;
     layoutContent(&image, &title);
     return image;
+}
+
+bool Button::shouldLetGestureBegin(GestureRecognizer* recognizer) const
+{
+    const auto* tap = qobject_cast<const TapGestureRecognizer*>(recognizer);
+    return !(tap && tap->numberOfTapsRequired() == 1 && tap->numberOfTouchesRequired() == 1);
 }
 
 QRectF Button::titleRect() const

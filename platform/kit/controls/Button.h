@@ -32,6 +32,11 @@ public:
     QString titleForState(ControlStates state) const { return m_titles.exact(state); }
     QColor titleColorForState(ControlStates state) const { return m_titleColors.exact(state); }
 
+    // A button's own action is a single tap: an ancestor's single-finger
+    // single-tap recogniser does not begin on a touch that started on it,
+    // so it cannot cancel the button's touch and the button acts instead.
+    bool shouldLetGestureBegin(GestureRecognizer* recognizer) const override;
+
     // What the button shows in its current state, after fallback.
     QImage currentImage() const;
     QImage currentBackgroundImage() const;

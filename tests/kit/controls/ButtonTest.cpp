@@ -1,4 +1,5 @@
 #include "platform/kit/controls/Button.h"
+#include "platform/kit/GestureRecognizer.h"
 
 #include "tests/kit/controls/TouchDriver.h"
 
@@ -177,4 +178,34 @@ TEST_F(ButtonFixture, TouchedImageDarkensWithoutAHighlightedImage)
     touch.input.touchDown(QPointF(120, 120));
     EXPECT_EQ(centre(), 255);
     touch.input.touchUp(QPointF(120, 120));
+}
+
+TEST_F(ButtonFixture, AButtonKeepsItsTapFromAnAncestorsSingleTapButNotFromADoubleTap)
+{
+    auto* single = new kit::TapGestureRecognizer;
+    auto* twice = new kit::TapGestureRecognizer;
+    twice->setNumberOfTapsRequired(2);
+    int singles = 0, doubles = 0;
+    single->addTarget([&](kit::GestureRecognizer*) { ++singles; });
+    twice->addTarget([&](kit::GestureRecognizer*) { ++doubles; });
+    touch.root->addGestureRecognizer(single);
+    touch.root->addGestureRecognizer(twice);
+
+    touch.tap(QPointF(120, 120));
+    touch.clock.advance(1.0);
+    EXPECT_EQ(upInside, 1);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(singles, 0);
+
+    // Beside the button the ancestor's tap works as before.
+    touch.tap(QPointF(20, 20));
+    touch.clock.advance(1.0);
+    EXPECT_EQ(singles, 1);
+
+    // A double tap is not the button's action: the ancestor still gets it.
+    touch.tap(QPointF(120, 120));
+    touch.clock.advance(0.1);
+    touch.tap(QPointF(120, 120));
+    touch.clock.advance(1.0);
+    EXPECT_EQ(doubles, 1);
 }
