@@ -1,5 +1,6 @@
 #include "app/DesktopSession.h"
 
+#include "edit/ImageFilter.h"
 #include "edit/ScreenStyle.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Device.h"
@@ -100,6 +101,8 @@ private:
             return;
         device.scale = scale;
         kit::Device::setCurrent(device);
+        // The next photo opened is prepared for the screen at this scale.
+        ImageFilter::setDisplayScale(scale);
         // Everything made at the old scale is drawn again at the next paint.
         m_window->viewport()->update();
     }
