@@ -326,8 +326,9 @@ private:
                 m_changed.notify_all();
                 continue;
             }
+            // The lit rows are opaque: a band no caption reaches is encoded as it is.
             QImage done(band.rows.get(), width, rows, m_stride, QImage::Format_RGBA8888);
-            const bool added = m_captions->isEmpty()
+            const bool added = !m_captions->crosses(y0, rows)
                 ? m_file->addBand(band.index, done)
                 : m_file->addBand(band.index, m_captions->draw(std::move(done), y0));
             {

@@ -280,10 +280,15 @@ void drawCaptionStrips(QImage& canvas, int y0, const std::vector<BandCaptions::D
 
 bool isOpaque(const QImage& rgba)
 {
-    for (int y = 0; y < rgba.height(); ++y) {
-        const auto* p = reinterpret_cast<const std::uint32_t*>(rgba.constScanLine(y));
+    // The sizes are read once: QImage's accessors are calls the loop would make
+    // for every pixel, and this runs over every band a caption crosses.
+    const int width = rgba.width(), height = rgba.height();
+    const uchar* const bits = rgba.constBits();
+    const qsizetype bpl = rgba.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        const auto* p = reinterpret_cast<const std::uint32_t*>(bits + bpl * y);
         std::uint32_t all = 0xFF000000u;
-        for (int x = 0; x < rgba.width(); ++x)
+        for (int x = 0; x < width; ++x)
             all &= p[x];
         if ((all & 0xFF000000u) != 0xFF000000u)
             return false;
@@ -343,6 +348,15 @@ BandCaptions::BandCaptions(QSize pictureSize, qreal previewWidth, const std::vec
         d.bottom = int(std::ceil(reach.bottom())) + 2;
         m_captions.push_back(std::move(d));
     }
+}
+
+bool BandCaptions::crosses(int y0, int rows) const
+{
+    for (const Drawn& d : m_captions) {
+        if (d.bottom >= y0 && d.top < y0 + rows)
+            return true;
+    }
+    return false;
 }
 
 void BandCaptions::drawOnto(QImage& canvas, int y0) const

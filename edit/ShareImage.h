@@ -116,6 +116,10 @@ public:
     BandCaptions(QSize pictureSize, qreal previewWidth, const std::vector<ExportCaption>& captions);
 
     bool isEmpty() const { return m_captions.empty(); }
+    // Whether any caption may touch the picture's rows [y0, y0 + rows): draw()
+    // leaves the pixels of any other band of opaque rows as they are, so such a
+    // band can be used as it is.
+    bool crosses(int y0, int rows) const;
 
     // The picture's rows [y0, y0 + lit.height()) with the captions over them; `lit`
     // is those rows without them. Opaque RGBA8888 rows are drawn on in place and

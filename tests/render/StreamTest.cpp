@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -166,6 +167,33 @@ TEST(BandCaptions, BandsAreThePixelsOfTheWholeDrawing)
             p.drawImage(0, y0, bands.draw(band, y0));
         }
         p.end();
+        EXPECT_EQ(testsupport::maxChannelDifference(joined, whole), 0);
+    }
+}
+
+// The streamed route encodes a band no caption crosses without drawing on it.
+TEST(BandCaptions, BandsNoCaptionCrossesAreLeftAsTheyAre)
+{
+    const QImage lit = testsupport::gradientImage(320, 320).convertToFormat(QImage::Format_RGBA8888);
+    const qreal previewWidth = 320;
+    for (const float turn : {0.0f, 0.7f}) {
+        SCOPED_TRACE(turn);
+        const std::vector<ExportCaption> captions = {caption({160, 160}, {0, 0}, turn, {120, 40}, 2, 1.0)};
+        const QImage whole = drawCaptions(lit, previewWidth, captions);
+        const BandCaptions bands(lit.size(), previewWidth, captions);
+        QImage joined(lit.size(), QImage::Format_RGBA8888_Premultiplied);
+        int crossed = 0;
+        for (int y0 = 0; y0 < lit.height(); y0 += 16) {
+            const QImage band = lit.copy(0, y0, lit.width(), 16);
+            const bool crosses = bands.crosses(y0, 16);
+            crossed += crosses ? 1 : 0;
+            QImage drawn = crosses ? bands.draw(band, y0) : band;
+            drawn.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
+            for (int y = 0; y < 16; ++y)
+                std::memcpy(joined.scanLine(y0 + y), drawn.constScanLine(y), size_t(drawn.bytesPerLine()));
+        }
+        EXPECT_GT(crossed, 0);
+        EXPECT_LT(crossed, 20);
         EXPECT_EQ(testsupport::maxChannelDifference(joined, whole), 0);
     }
 }
