@@ -107,6 +107,43 @@ struct Streamed {
 
 using LitFor = std::function<std::shared_ptr<const LitPhotoBands>(QSize)>;
 
+// Band buffers handed on from one photo of a batch to the next, so that their
+// pages are faulted in and cleared once a batch, not once a photo.
+class BandBuffers {
+public:
+    std::unique_ptr<uchar[]> take(size_t bytes)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto it = m_free.begin(); it != m_free.end(); ++it) {
+                if (it->bytes == bytes) {
+                    std::unique_ptr<uchar[]> buffer = std::move(it->buffer);
+                    m_free.erase(it);
+                    return buffer;
+                }
+            }
+        }
+        return std::unique_ptr<uchar[]>(new uchar[bytes]);
+    }
+    void give(std::unique_ptr<uchar[]> buffer, size_t bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        // Photos of many sizes would keep buffers of every size: only the latest are kept.
+        if (m_free.size() >= kKept)
+            m_free.erase(m_free.begin());
+        m_free.push_back(Free{bytes, std::move(buffer)});
+    }
+
+private:
+    static constexpr size_t kKept = 32;
+    struct Free {
+        size_t bytes;
+        std::unique_ptr<uchar[]> buffer;
+    };
+    std::mutex m_mutex;
+    std::vector<Free> m_free;
+};
+
 // Renders a JPEG photo to a JPEG picture band by band: one thread decodes rows
 // (cut to the square in the decoder) into a few band buffers, while `workers`
 // threads (the caller's among them) light, filter and caption the bands already
@@ -121,8 +158,9 @@ using LitFor = std::function<std::shared_ptr<const LitPhotoBands>(QSize)>;
 class StreamedRender {
 public:
     StreamedRender(const QString& photo, QString target, const RenderRecipe& r, LitFor litFor, int workers,
-                   bool keepExisting)
+                   bool keepExisting, BandBuffers* buffers = nullptr)
         : m_target(std::move(target))
+        , m_buffers(buffers)
         , m_previewWidth(r.previewWidth)
         , m_keepExisting(keepExisting)
         , m_workers(std::max(1, workers))
@@ -148,14 +186,25 @@ public:
         m_stride = qsizetype(width) * 4;
         // Enough buffers for the decoder to run ahead while the light, the table
         // and the captions are made, and not to wait for the workers after.
+        m_bufferBytes = size_t(m_stride) * size_t(m_bandRows);
         for (int i = 0; i < m_workers + 6; ++i)
-            m_free.push_back(Band{-1, std::unique_ptr<uchar[]>(new uchar[size_t(m_stride) * size_t(m_bandRows)])});
+            m_free.push_back(Band{-1, m_buffers ? m_buffers->take(m_bufferBytes)
+                                                : std::unique_ptr<uchar[]>(new uchar[m_bufferBytes])});
         m_decoding = std::thread([this] { decode(); });
         m_making = std::async(std::launch::async, [litFor = std::move(litFor), size = m_size] { return litFor(size); });
         m_started = true;
     }
 
-    ~StreamedRender() { stop(); }
+    ~StreamedRender()
+    {
+        stop();
+        if (m_buffers) {
+            for (std::deque<Band>* bands : {&m_free, &m_ready, &m_lit}) {
+                for (Band& band : *bands)
+                    m_buffers->give(std::move(band.rows), m_bufferBytes);
+            }
+        }
+    }
     StreamedRender(const StreamedRender&) = delete;
     StreamedRender& operator=(const StreamedRender&) = delete;
 
@@ -344,6 +393,8 @@ private:
     }
 
     QString m_target;
+    BandBuffers* m_buffers; // null: the buffers are this photo's own
+    size_t m_bufferBytes = 0;
     qreal m_previewWidth;
     bool m_keepExisting;
     int m_workers;
@@ -368,9 +419,10 @@ private:
 };
 
 Streamed renderStreamed(const QString& photo, const QString& target, const RenderRecipe& r, const LitFor& litFor,
-                        const std::function<std::vector<ExportCaption>()>& captions, int workers, bool keepExisting)
+                        const std::function<std::vector<ExportCaption>()>& captions, int workers, bool keepExisting,
+                        BandBuffers* buffers)
 {
-    StreamedRender render(photo, target, r, litFor, workers, keepExisting);
+    StreamedRender render(photo, target, r, litFor, workers, keepExisting, buffers);
     return render.finish(captions);
 }
 
@@ -452,6 +504,10 @@ private:
     bool m_terminal;
 };
 
+// The most a batch holds for the light layer it keeps for every photo of one size
+// (a photo of 16 megapixels).
+constexpr qint64 kLightLayerBytes = qint64(64) << 20;
+
 // Renders every photo of the recipe into its output folder. The picture pipeline
 // composes one photo at a time on this thread (the captions need the toolkit's
 // views, which live here too); meanwhile the next photos are read and the
@@ -492,16 +548,23 @@ int renderBatch(const RenderRecipe& r)
     // both decoders keep a core each busy; a photo that cannot be streamed
     // (another format, a colour profile, an EXIF turn) takes the route below.
     const std::vector<ExportCaption> captions = renderedCaptions(r);
-    // The light and table of one size serve every photo of that size.
+    // The light and table of one size serve every photo of that size; with
+    // more photos to come, the light layer is made once for all of them.
     std::mutex litMutex;
     std::map<std::pair<int, int>, std::shared_ptr<const LitPhotoBands>> litBySize;
+    const bool several = std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.error.isEmpty(); }) > 1;
     const LitFor litFor = [&](QSize size) {
         std::lock_guard lock(litMutex);
         std::shared_ptr<const LitPhotoBands>& lit = litBySize[{size.width(), size.height()}];
-        if (!lit)
-            lit = LitPhotoBands::create(info, size);
+        if (!lit) {
+            std::unique_ptr<LitPhotoBands> made = LitPhotoBands::create(info, size);
+            if (made && several)
+                made->keepLightLayer(kLightLayerBytes);
+            lit = std::move(made);
+        }
         return lit;
     };
+    BandBuffers buffers;
     QThreadPool streams;
     constexpr int kStreams = 3;
     streams.setMaxThreadCount(kStreams);
@@ -509,10 +572,10 @@ int renderBatch(const RenderRecipe& r)
         const int bandWorkers = std::max(1, QThread::idealThreadCount() / kStreams);
         for (Job& job : jobs) {
             if (job.error.isEmpty())
-                job.streamed = QtConcurrent::run(&streams, [&r, &litFor, &captions, bandWorkers, photo = job.photo,
-                                                            target = job.target] {
+                job.streamed = QtConcurrent::run(&streams, [&r, &litFor, &captions, &buffers, bandWorkers,
+                                                            photo = job.photo, target = job.target] {
                     return renderStreamed(photo, target, r, litFor, [&captions] { return captions; }, bandWorkers,
-                                          !r.overwrite);
+                                          !r.overwrite, &buffers);
                 });
         }
     }

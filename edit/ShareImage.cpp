@@ -162,6 +162,47 @@ std::unique_ptr<LitPhotoBands> LitPhotoBands::create(const ImageInfo& info, QSiz
     return bands;
 }
 
+LitPhotoBands::LightRows LitPhotoBands::stretchedLight(int y0, int y1) const
+{
+    namespace k = gpu::kernels;
+    const int w = m_size.width();
+    const auto* lightBits = reinterpret_cast<const std::uint32_t*>(m_light.constBits());
+    const int lightImageStride = int(m_light.bytesPerLine() / 4);
+    if (m_lightRowsAsTheyAre)
+        return {lightBits + std::ptrdiff_t(y0) * lightImageStride, lightImageStride, m_lightOr};
+    // Stretched as the resize stage does.
+    const k::SampleMap map = k::stretchMap(m_light.width(), m_light.height(), w, m_size.height());
+    int firstRow = 0, column = 0;
+    if (k::sampledRowsAreCopies(map, m_light.width(), m_light.height(), w, y0, y1, firstRow, column))
+        return {lightBits + std::ptrdiff_t(firstRow) * lightImageStride + column, lightImageStride, m_lightOr};
+    std::uint32_t* sampled = scratch(0, std::size_t(w) * std::size_t(y1 - y0));
+    k::sampleRows(lightBits, m_light.width(), m_light.height(), lightImageStride, m_lightOr, map, y0, y1, sampled, w,
+                  w);
+    return {sampled, w, 0};
+}
+
+bool LitPhotoBands::keepLightLayer(qint64 maxBytes)
+{
+    if (!m_lightLayer.empty())
+        return true;
+    const int w = m_size.width(), h = m_size.height();
+    if (m_size.isEmpty() || qint64(w) * h * 4 > maxBytes)
+        return false;
+    std::vector<std::uint32_t> layer(std::size_t(w) * std::size_t(h));
+    // In bands, as the photos are made: the stretched rows do not depend on
+    // where the picture is cut.
+    constexpr int kRows = 64;
+    for (int y0 = 0; y0 < h; y0 += kRows) {
+        const int y1 = std::min(h, y0 + kRows);
+        const LightRows light = stretchedLight(y0, y1);
+        for (int y = y0; y < y1; ++y)
+            m_hue->run(light.rows + std::ptrdiff_t(y - y0) * light.stride, light.alphaOr,
+                       layer.data() + std::size_t(y) * std::size_t(w), w, m_hueParameters.data());
+    }
+    m_lightLayer = std::move(layer);
+    return true;
+}
+
 void LitPhotoBands::compose(const std::uint32_t* photo, int photoStride, std::uint32_t photoOr, int y0, int y1,
                             std::uint32_t* out, int outStride) const
 {
@@ -170,43 +211,28 @@ void LitPhotoBands::compose(const std::uint32_t* photo, int photoStride, std::ui
     const int rows = y1 - y0;
     if (rows <= 0)
         return;
-    // The light's rows, stretched to the photo's size as the resize stage does.
-    const std::uint32_t* light = nullptr;
-    int lightStride = 0;
-    std::uint32_t lightOr = m_lightOr;
-    const auto* lightBits = reinterpret_cast<const std::uint32_t*>(m_light.constBits());
-    const int lightImageStride = int(m_light.bytesPerLine() / 4);
-    if (m_lightRowsAsTheyAre) {
-        light = lightBits + std::ptrdiff_t(y0) * lightImageStride;
-        lightStride = lightImageStride;
-    } else {
-        const k::SampleMap map = k::stretchMap(m_light.width(), m_light.height(), w, m_size.height());
-        int firstRow = 0, column = 0;
-        if (k::sampledRowsAreCopies(map, m_light.width(), m_light.height(), w, y0, y1, firstRow, column)) {
-            light = lightBits + std::ptrdiff_t(firstRow) * lightImageStride + column;
-            lightStride = lightImageStride;
-        } else {
-            std::uint32_t* sampled = scratch(0, std::size_t(w) * std::size_t(rows));
-            k::sampleRows(lightBits, m_light.width(), m_light.height(), lightImageStride, m_lightOr, map, y0, y1,
-                          sampled, w, w);
-            light = sampled;
-            lightStride = w;
-            lightOr = 0;
-        }
-    }
-    std::uint32_t* hued = scratch(1, std::size_t(w));
+    // The hued light, kept for the whole picture or made here a row at a time;
+    // each row is read whole before it is written, so `out` may be `photo`.
+    const bool kept = !m_lightLayer.empty();
+    const LightRows light = kept ? LightRows{m_lightLayer.data() + std::size_t(y0) * std::size_t(w), w, 0}
+                                 : stretchedLight(y0, y1);
+    std::uint32_t* hued = kept ? nullptr : scratch(1, std::size_t(w));
     std::uint32_t* looked = scratch(2, std::size_t(w));
     const auto* table = reinterpret_cast<const std::uint32_t*>(m_table.constBits());
     const int tableStride = int(m_table.bytesPerLine() / 4);
     for (int y = 0; y < rows; ++y) {
-        m_hue->run(light + std::ptrdiff_t(y) * lightStride, lightOr, hued, w, m_hueParameters.data());
+        const std::uint32_t* lightRow = light.rows + std::ptrdiff_t(y) * light.stride;
+        if (!kept) {
+            m_hue->run(lightRow, light.alphaOr, hued, w, m_hueParameters.data());
+            lightRow = hued;
+        }
         const std::uint32_t* p = photo + std::ptrdiff_t(y) * photoStride;
         if (m_preparedTable)
             k::lookup(p, photoOr, *m_preparedTable, looked, w);
         else
             k::lookupReference(p, photoOr, table, m_table.width(), m_table.height(), tableStride, m_tableOr, looked,
                                w);
-        k::screenBlend(hued, 0, looked, 0, out + std::ptrdiff_t(y) * outStride, w);
+        k::screenBlend(lightRow, 0, looked, 0, out + std::ptrdiff_t(y) * outStride, w);
     }
 }
 

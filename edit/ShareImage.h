@@ -56,9 +56,25 @@ public:
     void compose(const std::uint32_t* photo, int photoStride, std::uint32_t photoOr, int y0, int y1,
                  std::uint32_t* out, int outStride) const;
 
+    // For several photos of this size: makes the light layer of the whole
+    // picture (stretched, mirrored, turned and hued) once, so that compose()
+    // only looks the photo up and blends, with the same pixels. Holds 4 bytes a
+    // pixel; declines (false, nothing held) when that is over `maxBytes`. Call it
+    // before compose() is used, not while.
+    bool keepLightLayer(qint64 maxBytes);
+
     LitPhotoBands() = default;
 
 private:
+    // Rows [y0, y1) of the light stretched to the photo's size, before the hue:
+    // the light's own rows where they are copies, else sampled into scratch rows.
+    struct LightRows {
+        const std::uint32_t* rows;
+        int stride;           // words a row
+        std::uint32_t alphaOr;
+    };
+    LightRows stretchedLight(int y0, int y1) const;
+
     QSize m_size;
     QImage m_light; // at its own size, oriented, in the pipeline's format
     std::uint32_t m_lightOr = 0;
@@ -68,6 +84,7 @@ private:
     std::unique_ptr<gpu::kernels::LookupTable> m_preparedTable; // for 512 x 512 tables
     std::shared_ptr<const gpu::PixelProgram> m_hue;
     std::vector<float> m_hueParameters;
+    std::vector<std::uint32_t> m_lightLayer; // with keepLightLayer: the layer, row after row
 };
 
 // --- Captions over the picture -------------------------------------------------------

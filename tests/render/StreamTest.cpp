@@ -82,6 +82,14 @@ TEST(LitPhotoBands, BandsAreThePixelsOfTheWholeComposition)
         for (const int rows : {37, 64}) {
             EXPECT_EQ(testsupport::maxChannelDifference(inBands(*bands, photo, rows), whole), 0) << rows << " rows";
         }
+        // A batch keeps the light layer of the whole picture: the same pixels.
+        const qint64 layerBytes = qint64(c.side) * c.side * 4;
+        EXPECT_FALSE(bands->keepLightLayer(layerBytes - 1));
+        ASSERT_TRUE(bands->keepLightLayer(layerBytes));
+        for (const int rows : {37, 64}) {
+            EXPECT_EQ(testsupport::maxChannelDifference(inBands(*bands, photo, rows), whole), 0)
+                << rows << " rows over the kept layer";
+        }
     }
 }
 
