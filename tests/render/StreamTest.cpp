@@ -427,4 +427,37 @@ TEST_F(StreamedRender, DamageFoundWhileStreamingWritesNothingAndKeepsTheOldFile)
     EXPECT_TRUE(imageio::decodeFile(folder + "/good2.jpg"));
 }
 
+// A batch shares the light layer of each size and hands band buffers from photo
+// to photo: every picture is still the one its photo gets on its own.
+TEST_F(StreamedRender, ABatchGivesEveryPhotoThePictureItGetsAlone)
+{
+    const QString recipe = write("r.json", QStringLiteral(R"({"light": 12, "hue": 0.7, "opacity": 0.8,
+        "rotate": 1.5707964, "filter": 9, "previewWidth": 320, "captions": %1})")
+                                               .arg(QLatin1String(kCaptions))
+                                               .toUtf8());
+    // Three photos cut to one square size, in different places of the gradient,
+    // and one of another size between them.
+    const QStringList photos = {
+        write("a.jpg", imageio::encodeJpeg(testsupport::gradientImage(480, 480), 92)),
+        write("b.jpg", imageio::encodeJpeg(testsupport::gradientImage(640, 480), 92)),
+        write("c.jpg", imageio::encodeJpeg(testsupport::gradientImage(304, 304), 92)),
+        write("d.jpg", imageio::encodeJpeg(testsupport::gradientImage(480, 720).mirrored(true, true), 92)),
+    };
+    const QString folder = m_dir.filePath("out");
+    const Run batch = render(QStringList{"--recipe", recipe, "--out-dir", folder} + photos);
+    ASSERT_EQ(batch.exitCode, 0) << qPrintable(batch.stderrText);
+    EXPECT_EQ(batch.stderrText.count(QStringLiteral(": streamed\n")), 4) << qPrintable(batch.stderrText);
+    for (const QString& photo : photos) {
+        SCOPED_TRACE(qPrintable(photo));
+        const QString alone = m_dir.filePath("alone.jpg");
+        const Run run = render({"--recipe", recipe, photo, "--out", alone});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.stderrText);
+        const imageio::DecodedImage expected = imageio::decodeFile(alone);
+        const imageio::DecodedImage got = imageio::decodeFile(folder + QLatin1Char('/') + QFileInfo(photo).fileName());
+        ASSERT_TRUE(expected && got);
+        EXPECT_EQ(got.image.size(), expected.image.size());
+        EXPECT_EQ(testsupport::maxChannelDifference(got.image, expected.image), 0);
+    }
+}
+
 } // namespace
