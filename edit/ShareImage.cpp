@@ -183,23 +183,14 @@ LitPhotoBands::LightRows LitPhotoBands::stretchedLight(int y0, int y1) const
 
 bool LitPhotoBands::keepLightLayer(qint64 maxBytes)
 {
-    if (!m_lightLayer.empty())
+    if (m_lightLayer)
         return true;
     const int w = m_size.width(), h = m_size.height();
     if (m_size.isEmpty() || qint64(w) * h * 4 > maxBytes)
         return false;
-    std::vector<std::uint32_t> layer(std::size_t(w) * std::size_t(h));
-    // In bands, as the photos are made: the stretched rows do not depend on
-    // where the picture is cut.
-    constexpr int kRows = 64;
-    for (int y0 = 0; y0 < h; y0 += kRows) {
-        const int y1 = std::min(h, y0 + kRows);
-        const LightRows light = stretchedLight(y0, y1);
-        for (int y = y0; y < y1; ++y)
-            m_hue->run(light.rows + std::ptrdiff_t(y - y0) * light.stride, light.alphaOr,
-                       layer.data() + std::size_t(y) * std::size_t(w), w, m_hueParameters.data());
-    }
-    m_lightLayer = std::move(layer);
+    // Left unwritten, so that its pages are only taken as the strips are made.
+    m_lightLayer.reset(new std::uint32_t[std::size_t(w) * std::size_t(h)]);
+    m_layerStripMade = std::make_unique<std::once_flag[]>(std::size_t((h + kLayerStripRows - 1) / kLayerStripRows));
     return true;
 }
 
@@ -211,11 +202,26 @@ void LitPhotoBands::compose(const std::uint32_t* photo, int photoStride, std::ui
     const int rows = y1 - y0;
     if (rows <= 0)
         return;
-    // The hued light, kept for the whole picture or made here a row at a time;
-    // each row is read whole before it is written, so `out` may be `photo`.
-    const bool kept = !m_lightLayer.empty();
-    const LightRows light = kept ? LightRows{m_lightLayer.data() + std::size_t(y0) * std::size_t(w), w, 0}
-                                 : stretchedLight(y0, y1);
+    // The hued light, from the kept layer (its strips made here when this is
+    // the first call to reach them) or made here a row at a time. Each row is
+    // read whole before it is written, so `out` may be `photo`.
+    const bool kept = m_lightLayer != nullptr;
+    LightRows light{};
+    if (kept) {
+        for (int strip = y0 / kLayerStripRows; strip * kLayerStripRows < y1; ++strip) {
+            std::call_once(m_layerStripMade[std::size_t(strip)], [&] {
+                // The stretched rows do not depend on where the picture is cut.
+                const int s0 = strip * kLayerStripRows, s1 = std::min(m_size.height(), s0 + kLayerStripRows);
+                const LightRows stretched = stretchedLight(s0, s1);
+                for (int y = s0; y < s1; ++y)
+                    m_hue->run(stretched.rows + std::ptrdiff_t(y - s0) * stretched.stride, stretched.alphaOr,
+                               m_lightLayer.get() + std::size_t(y) * std::size_t(w), w, m_hueParameters.data());
+            });
+        }
+        light = {m_lightLayer.get() + std::size_t(y0) * std::size_t(w), w, 0};
+    } else {
+        light = stretchedLight(y0, y1);
+    }
     std::uint32_t* hued = kept ? nullptr : scratch(1, std::size_t(w));
     std::uint32_t* looked = scratch(2, std::size_t(w));
     const auto* table = reinterpret_cast<const std::uint32_t*>(m_table.constBits());

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace gpu {
@@ -56,11 +57,12 @@ public:
     void compose(const std::uint32_t* photo, int photoStride, std::uint32_t photoOr, int y0, int y1,
                  std::uint32_t* out, int outStride) const;
 
-    // For several photos of this size: makes the light layer of the whole
-    // picture (stretched, mirrored, turned and hued) once, so that compose()
-    // only looks the photo up and blends, with the same pixels. Holds 4 bytes a
-    // pixel; declines (false, nothing held) when that is over `maxBytes`. Call it
-    // before compose() is used, not while.
+    // For several photos of this size: keeps the light layer (stretched,
+    // mirrored, turned and hued) as compose() makes it, a strip of rows at a
+    // time, so that later calls over the same rows only look the photo up and
+    // blend, with the same pixels. Holds 4 bytes a pixel; declines (false,
+    // nothing held) when that is over `maxBytes`. Call it before compose() is
+    // used, not while.
     bool keepLightLayer(qint64 maxBytes);
 
     LitPhotoBands() = default;
@@ -84,7 +86,11 @@ private:
     std::unique_ptr<gpu::kernels::LookupTable> m_preparedTable; // for 512 x 512 tables
     std::shared_ptr<const gpu::PixelProgram> m_hue;
     std::vector<float> m_hueParameters;
-    std::vector<std::uint32_t> m_lightLayer; // with keepLightLayer: the layer, row after row
+    // With keepLightLayer: the layer, row after row, each strip of
+    // kLayerStripRows rows filled by the first compose() that needs it.
+    static constexpr int kLayerStripRows = 16;
+    std::unique_ptr<std::uint32_t[]> m_lightLayer;
+    std::unique_ptr<std::once_flag[]> m_layerStripMade;
 };
 
 // --- Captions over the picture -------------------------------------------------------
