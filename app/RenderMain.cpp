@@ -103,7 +103,30 @@ struct Streamed {
     Outcome outcome = Declined; // Declined: not a photo for this route, nothing done
     QString error;              // Failed: the reason, for the user
     int code = 0;               // Failed: the exit status it calls for
+    // Rendered but left to commitStreamed: the whole file, not yet in place.
+    std::shared_ptr<imageio::JpegEncoder::StripFile> uncommitted;
 };
+
+// Puts a streamed picture in place, the step that waits for the disk. With
+// `keepExisting`, a picture that has appeared at `target` meanwhile is kept.
+Streamed commitStreamed(imageio::JpegEncoder::StripFile& file, const QString& target, bool keepExisting)
+{
+    Streamed result;
+    result.outcome = Streamed::Failed;
+    // Checked again here: the file may have appeared while the photo was rendered.
+    if (keepExisting && QFileInfo::exists(target)) {
+        result.error = QStringLiteral("%1 exists, not overwritten (use --overwrite).").arg(target);
+        result.code = 3;
+        return result;
+    }
+    if (!file.commit()) {
+        result.error = file.error();
+        result.code = 5;
+        return result;
+    }
+    result.outcome = Streamed::Rendered;
+    return result;
+}
 
 using LitFor = std::function<std::shared_ptr<const LitPhotoBands>(QSize)>;
 
@@ -181,7 +204,7 @@ public:
         if (tallest < unit)
             return;
         m_bandRows = std::clamp((262144 / width + unit / 2) / unit * unit, unit, tallest);
-        m_file = std::make_unique<imageio::JpegEncoder::StripFile>(m_target, m_size, r.quality, m_bandRows,
+        m_file = std::make_shared<imageio::JpegEncoder::StripFile>(m_target, m_size, r.quality, m_bandRows,
                                                                    m_decoder->exif(), r.keepLocation);
         m_stride = qsizetype(width) * 4;
         // Enough buffers for the decoder to run ahead while the light, the table
@@ -211,7 +234,8 @@ public:
     // Not a photo for this route: nothing was started, and finish() declines.
     bool declined() const { return !m_started; }
 
-    Streamed finish(const std::function<std::vector<ExportCaption>()>& captions)
+    // With `commit` false, a rendered picture is handed back uncommitted.
+    Streamed finish(const std::function<std::vector<ExportCaption>()>& captions, bool commit = true)
     {
         Streamed result;
         if (!m_started)
@@ -247,18 +271,10 @@ public:
             result.code = result.error.startsWith(QLatin1String("Cannot write")) ? 5 : 4;
             return result;
         }
-        // Checked again here: the file may have appeared while the photo was rendered.
-        if (m_keepExisting && QFileInfo::exists(m_target)) {
-            result.error = QStringLiteral("%1 exists, not overwritten (use --overwrite).").arg(m_target);
-            result.code = 3;
-            return result;
-        }
-        if (!m_file->commit()) {
-            result.error = m_file->error();
-            result.code = 5;
-            return result;
-        }
+        if (commit)
+            return commitStreamed(*m_file, m_target, m_keepExisting);
         result.outcome = Streamed::Rendered;
+        result.uncommitted = m_file;
         return result;
     }
 
@@ -403,7 +419,7 @@ private:
     QSize m_size;
     int m_bandRows = 0;
     qsizetype m_stride = 0;
-    std::unique_ptr<imageio::JpegEncoder::StripFile> m_file;
+    std::shared_ptr<imageio::JpegEncoder::StripFile> m_file;
     std::future<std::shared_ptr<const LitPhotoBands>> m_making;
     std::once_flag m_litOnce;
     std::shared_ptr<const LitPhotoBands> m_lightAndTable;
@@ -418,12 +434,13 @@ private:
     std::thread m_decoding;
 };
 
+// A photo of a batch, streamed; a rendered picture comes back uncommitted.
 Streamed renderStreamed(const QString& photo, const QString& target, const RenderRecipe& r, const LitFor& litFor,
                         const std::function<std::vector<ExportCaption>()>& captions, int workers, bool keepExisting,
                         BandBuffers* buffers)
 {
     StreamedRender render(photo, target, r, litFor, workers, keepExisting, buffers);
-    return render.finish(captions);
+    return render.finish(captions, false);
 }
 
 // With SUNVALE_DEBUG_RENDER=1, which route each photo took, on stderr.
@@ -611,8 +628,12 @@ int renderBatch(const RenderRecipe& r)
             continue;
         ReadPhoto read;
         if (job.streamed.isValid()) {
-            const Streamed streamed = job.streamed.result();
+            Streamed streamed = job.streamed.result();
             job.streamed = {};
+            // Put in place here, so that the photo's stream can go on to the next
+            // photo while this one's file is made durable.
+            if (streamed.uncommitted)
+                streamed = commitStreamed(*streamed.uncommitted, job.target, !r.overwrite);
             traceRoute(job.photo, streamed.outcome != Streamed::Declined);
             if (streamed.outcome == Streamed::Rendered)
                 continue;
