@@ -234,24 +234,26 @@ public:
     // Not a photo for this route: nothing was started, and finish() declines.
     bool declined() const { return !m_started; }
 
-    // With `commit` false, a rendered picture is handed back uncommitted.
-    Streamed finish(const std::function<std::vector<ExportCaption>()>& captions, bool commit = true)
+    // With `commit` false, a rendered picture is handed back uncommitted. With
+    // `captionsAside`, `captions` only waits for captions made elsewhere and is
+    // called on a thread of its own.
+    Streamed finish(const std::function<std::vector<ExportCaption>()>& captions, bool commit = true,
+                    bool captionsAside = false)
     {
         Streamed result;
         if (!m_started)
             return result;
         // The other workers light and filter the first bands while the captions
-        // are rendered here; their drawing and the encoding wait for them.
+        // are rendered here (or awaited aside, while every worker lights); their
+        // drawing and the encoding wait for them.
         {
             std::vector<std::jthread> helpers;
             for (int i = 1; i < m_workers; ++i)
                 helpers.emplace_back([this] { work(); });
-            std::vector<ExportCaption> rendered = captions ? captions() : std::vector<ExportCaption>{};
-            {
-                std::lock_guard lock(m_mutex);
-                m_captions.emplace(m_size, m_previewWidth, rendered);
-            }
-            m_changed.notify_all();
+            if (captionsAside)
+                helpers.emplace_back([this, &captions] { takeCaptions(captions); });
+            else
+                takeCaptions(captions);
             work();
         }
         m_decoding.join();
@@ -283,6 +285,16 @@ private:
         int index = -1;
         std::unique_ptr<uchar[]> rows;
     };
+
+    void takeCaptions(const std::function<std::vector<ExportCaption>()>& captions)
+    {
+        std::vector<ExportCaption> rendered = captions ? captions() : std::vector<ExportCaption>{};
+        {
+            std::lock_guard lock(m_mutex);
+            m_captions.emplace(m_size, m_previewWidth, rendered);
+        }
+        m_changed.notify_all();
+    }
 
     // Stops the decoder, if it still runs; what was written is dropped with the file.
     void stop()
@@ -435,12 +447,13 @@ private:
 };
 
 // A photo of a batch, streamed; a rendered picture comes back uncommitted.
+// `captions` may be called on any thread.
 Streamed renderStreamed(const QString& photo, const QString& target, const RenderRecipe& r, const LitFor& litFor,
                         const std::function<std::vector<ExportCaption>()>& captions, int workers, bool keepExisting,
                         BandBuffers* buffers)
 {
     StreamedRender render(photo, target, r, litFor, workers, keepExisting, buffers);
-    return render.finish(captions, false);
+    return render.finish(captions, false, true);
 }
 
 // With SUNVALE_DEBUG_RENDER=1, which route each photo took, on stderr.
@@ -561,10 +574,13 @@ int renderBatch(const RenderRecipe& r)
 
     ImageInfo info;
     recipe::applyEditState(r.edit, info);
-    // JPEG pictures of JPEG photos are streamed, two photos at a time so that
-    // both decoders keep a core each busy; a photo that cannot be streamed
+    // JPEG pictures of JPEG photos are streamed, three photos at a time so that
+    // their decoders keep the cores busy; a photo that cannot be streamed
     // (another format, a colour profile, an EXIF turn) takes the route below.
-    const std::vector<ExportCaption> captions = renderedCaptions(r);
+    // The captions are rendered here once the streams have started, so that
+    // the first photos are decoded and lit meanwhile.
+    std::promise<std::vector<ExportCaption>> captionsMade;
+    const std::shared_future<std::vector<ExportCaption>> captionsReady = captionsMade.get_future().share();
     // The light and table of one size serve every photo of that size; with
     // more photos to come, the light layer is made once for all of them.
     std::mutex litMutex;
@@ -589,13 +605,15 @@ int renderBatch(const RenderRecipe& r)
         const int bandWorkers = std::max(1, QThread::idealThreadCount() / kStreams);
         for (Job& job : jobs) {
             if (job.error.isEmpty())
-                job.streamed = QtConcurrent::run(&streams, [&r, &litFor, &captions, &buffers, bandWorkers,
+                job.streamed = QtConcurrent::run(&streams, [&r, &litFor, &captionsReady, &buffers, bandWorkers,
                                                             photo = job.photo, target = job.target] {
-                    return renderStreamed(photo, target, r, litFor, [&captions] { return captions; }, bandWorkers,
-                                          !r.overwrite, &buffers);
+                    return renderStreamed(photo, target, r, litFor, [&captionsReady] { return captionsReady.get(); },
+                                          bandWorkers, !r.overwrite, &buffers);
                 });
         }
     }
+    const std::vector<ExportCaption> captions = renderedCaptions(r);
+    captionsMade.set_value(captions);
 
     // Each photo is decoded in bands and each picture encoded in strips on
     // threads of their own, so a few workers keep every core busy; a bound on
