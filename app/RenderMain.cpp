@@ -534,8 +534,8 @@ private:
     bool m_terminal;
 };
 
-// The most a batch holds for the light layer it keeps for every photo of one size
-// (a photo of 16 megapixels).
+// The most a batch holds for the light layers it keeps for the photos of each
+// size, all sizes together (one photo of 16 megapixels).
 constexpr qint64 kLightLayerBytes = qint64(64) << 20;
 
 // Renders every photo of the recipe into its output folder. The picture pipeline
@@ -586,13 +586,14 @@ int renderBatch(const RenderRecipe& r)
     std::mutex litMutex;
     std::map<std::pair<int, int>, std::shared_ptr<const LitPhotoBands>> litBySize;
     const bool several = std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.error.isEmpty(); }) > 1;
+    qint64 layerBytesLeft = several ? kLightLayerBytes : 0;
     const LitFor litFor = [&](QSize size) {
         std::lock_guard lock(litMutex);
         std::shared_ptr<const LitPhotoBands>& lit = litBySize[{size.width(), size.height()}];
         if (!lit) {
             std::unique_ptr<LitPhotoBands> made = LitPhotoBands::create(info, size);
-            if (made && several)
-                made->keepLightLayer(kLightLayerBytes);
+            if (made && made->keepLightLayer(layerBytesLeft))
+                layerBytesLeft -= qint64(size.width()) * size.height() * 4;
             lit = std::move(made);
         }
         return lit;
