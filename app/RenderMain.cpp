@@ -103,9 +103,69 @@ struct Streamed {
     Outcome outcome = Declined; // Declined: not a photo for this route, nothing done
     QString error;              // Failed: the reason, for the user
     int code = 0;               // Failed: the exit status it calls for
+    // Rendered but left to commitStreamed: the whole file, not yet in place.
+    std::shared_ptr<imageio::JpegEncoder::StripFile> uncommitted;
 };
 
+// Puts a streamed picture in place, the step that waits for the disk. With
+// `keepExisting`, a picture that has appeared at `target` meanwhile is kept.
+Streamed commitStreamed(imageio::JpegEncoder::StripFile& file, const QString& target, bool keepExisting)
+{
+    Streamed result;
+    result.outcome = Streamed::Failed;
+    // Checked again here: the file may have appeared while the photo was rendered.
+    if (keepExisting && QFileInfo::exists(target)) {
+        result.error = QStringLiteral("%1 exists, not overwritten (use --overwrite).").arg(target);
+        result.code = 3;
+        return result;
+    }
+    if (!file.commit()) {
+        result.error = file.error();
+        result.code = 5;
+        return result;
+    }
+    result.outcome = Streamed::Rendered;
+    return result;
+}
+
 using LitFor = std::function<std::shared_ptr<const LitPhotoBands>(QSize)>;
+
+// Band buffers handed on from one photo of a batch to the next, so that their
+// pages are faulted in and cleared once a batch, not once a photo.
+class BandBuffers {
+public:
+    std::unique_ptr<uchar[]> take(size_t bytes)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto it = m_free.begin(); it != m_free.end(); ++it) {
+                if (it->bytes == bytes) {
+                    std::unique_ptr<uchar[]> buffer = std::move(it->buffer);
+                    m_free.erase(it);
+                    return buffer;
+                }
+            }
+        }
+        return std::unique_ptr<uchar[]>(new uchar[bytes]);
+    }
+    void give(std::unique_ptr<uchar[]> buffer, size_t bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        // Photos of many sizes would keep buffers of every size: only the latest are kept.
+        if (m_free.size() >= kKept)
+            m_free.erase(m_free.begin());
+        m_free.push_back(Free{bytes, std::move(buffer)});
+    }
+
+private:
+    static constexpr size_t kKept = 32;
+    struct Free {
+        size_t bytes;
+        std::unique_ptr<uchar[]> buffer;
+    };
+    std::mutex m_mutex;
+    std::vector<Free> m_free;
+};
 
 // Renders a JPEG photo to a JPEG picture band by band: one thread decodes rows
 // (cut to the square in the decoder) into a few band buffers, while `workers`
@@ -121,8 +181,9 @@ using LitFor = std::function<std::shared_ptr<const LitPhotoBands>(QSize)>;
 class StreamedRender {
 public:
     StreamedRender(const QString& photo, QString target, const RenderRecipe& r, LitFor litFor, int workers,
-                   bool keepExisting)
+                   bool keepExisting, BandBuffers* buffers = nullptr)
         : m_target(std::move(target))
+        , m_buffers(buffers)
         , m_previewWidth(r.previewWidth)
         , m_keepExisting(keepExisting)
         , m_workers(std::max(1, workers))
@@ -143,42 +204,56 @@ public:
         if (tallest < unit)
             return;
         m_bandRows = std::clamp((262144 / width + unit / 2) / unit * unit, unit, tallest);
-        m_file = std::make_unique<imageio::JpegEncoder::StripFile>(m_target, m_size, r.quality, m_bandRows,
+        m_file = std::make_shared<imageio::JpegEncoder::StripFile>(m_target, m_size, r.quality, m_bandRows,
                                                                    m_decoder->exif(), r.keepLocation);
         m_stride = qsizetype(width) * 4;
         // Enough buffers for the decoder to run ahead while the light, the table
         // and the captions are made, and not to wait for the workers after.
+        m_bufferBytes = size_t(m_stride) * size_t(m_bandRows);
         for (int i = 0; i < m_workers + 6; ++i)
-            m_free.push_back(Band{-1, std::unique_ptr<uchar[]>(new uchar[size_t(m_stride) * size_t(m_bandRows)])});
+            m_free.push_back(Band{-1, m_buffers ? m_buffers->take(m_bufferBytes)
+                                                : std::unique_ptr<uchar[]>(new uchar[m_bufferBytes])});
         m_decoding = std::thread([this] { decode(); });
         m_making = std::async(std::launch::async, [litFor = std::move(litFor), size = m_size] { return litFor(size); });
         m_started = true;
     }
 
-    ~StreamedRender() { stop(); }
+    ~StreamedRender()
+    {
+        stop();
+        if (m_buffers) {
+            for (std::deque<Band>* bands : {&m_free, &m_ready, &m_lit}) {
+                for (Band& band : *bands)
+                    m_buffers->give(std::move(band.rows), m_bufferBytes);
+            }
+        }
+    }
     StreamedRender(const StreamedRender&) = delete;
     StreamedRender& operator=(const StreamedRender&) = delete;
 
     // Not a photo for this route: nothing was started, and finish() declines.
     bool declined() const { return !m_started; }
 
-    Streamed finish(const std::function<std::vector<ExportCaption>()>& captions)
+    // With `commit` false, a rendered picture is handed back uncommitted. With
+    // `captionsAside`, `captions` only waits for captions made elsewhere and is
+    // called on a thread of its own.
+    Streamed finish(const std::function<std::vector<ExportCaption>()>& captions, bool commit = true,
+                    bool captionsAside = false)
     {
         Streamed result;
         if (!m_started)
             return result;
         // The other workers light and filter the first bands while the captions
-        // are rendered here; their drawing and the encoding wait for them.
+        // are rendered here (or awaited aside, while every worker lights); their
+        // drawing and the encoding wait for them.
         {
             std::vector<std::jthread> helpers;
             for (int i = 1; i < m_workers; ++i)
                 helpers.emplace_back([this] { work(); });
-            std::vector<ExportCaption> rendered = captions ? captions() : std::vector<ExportCaption>{};
-            {
-                std::lock_guard lock(m_mutex);
-                m_captions.emplace(m_size, m_previewWidth, rendered);
-            }
-            m_changed.notify_all();
+            if (captionsAside)
+                helpers.emplace_back([this, &captions] { takeCaptions(captions); });
+            else
+                takeCaptions(captions);
             work();
         }
         m_decoding.join();
@@ -198,18 +273,10 @@ public:
             result.code = result.error.startsWith(QLatin1String("Cannot write")) ? 5 : 4;
             return result;
         }
-        // Checked again here: the file may have appeared while the photo was rendered.
-        if (m_keepExisting && QFileInfo::exists(m_target)) {
-            result.error = QStringLiteral("%1 exists, not overwritten (use --overwrite).").arg(m_target);
-            result.code = 3;
-            return result;
-        }
-        if (!m_file->commit()) {
-            result.error = m_file->error();
-            result.code = 5;
-            return result;
-        }
+        if (commit)
+            return commitStreamed(*m_file, m_target, m_keepExisting);
         result.outcome = Streamed::Rendered;
+        result.uncommitted = m_file;
         return result;
     }
 
@@ -218,6 +285,16 @@ private:
         int index = -1;
         std::unique_ptr<uchar[]> rows;
     };
+
+    void takeCaptions(const std::function<std::vector<ExportCaption>()>& captions)
+    {
+        std::vector<ExportCaption> rendered = captions ? captions() : std::vector<ExportCaption>{};
+        {
+            std::lock_guard lock(m_mutex);
+            m_captions.emplace(m_size, m_previewWidth, rendered);
+        }
+        m_changed.notify_all();
+    }
 
     // Stops the decoder, if it still runs; what was written is dropped with the file.
     void stop()
@@ -326,8 +403,9 @@ private:
                 m_changed.notify_all();
                 continue;
             }
+            // The lit rows are opaque: a band no caption reaches is encoded as it is.
             QImage done(band.rows.get(), width, rows, m_stride, QImage::Format_RGBA8888);
-            const bool added = m_captions->isEmpty()
+            const bool added = !m_captions->crosses(y0, rows)
                 ? m_file->addBand(band.index, done)
                 : m_file->addBand(band.index, m_captions->draw(std::move(done), y0));
             {
@@ -343,6 +421,8 @@ private:
     }
 
     QString m_target;
+    BandBuffers* m_buffers; // null: the buffers are this photo's own
+    size_t m_bufferBytes = 0;
     qreal m_previewWidth;
     bool m_keepExisting;
     int m_workers;
@@ -351,7 +431,7 @@ private:
     QSize m_size;
     int m_bandRows = 0;
     qsizetype m_stride = 0;
-    std::unique_ptr<imageio::JpegEncoder::StripFile> m_file;
+    std::shared_ptr<imageio::JpegEncoder::StripFile> m_file;
     std::future<std::shared_ptr<const LitPhotoBands>> m_making;
     std::once_flag m_litOnce;
     std::shared_ptr<const LitPhotoBands> m_lightAndTable;
@@ -366,11 +446,14 @@ private:
     std::thread m_decoding;
 };
 
+// A photo of a batch, streamed; a rendered picture comes back uncommitted.
+// `captions` may be called on any thread.
 Streamed renderStreamed(const QString& photo, const QString& target, const RenderRecipe& r, const LitFor& litFor,
-                        const std::function<std::vector<ExportCaption>()>& captions, int workers, bool keepExisting)
+                        const std::function<std::vector<ExportCaption>()>& captions, int workers, bool keepExisting,
+                        BandBuffers* buffers)
 {
-    StreamedRender render(photo, target, r, litFor, workers, keepExisting);
-    return render.finish(captions);
+    StreamedRender render(photo, target, r, litFor, workers, keepExisting, buffers);
+    return render.finish(captions, false, true);
 }
 
 // With SUNVALE_DEBUG_RENDER=1, which route each photo took, on stderr.
@@ -451,6 +534,10 @@ private:
     bool m_terminal;
 };
 
+// The most a batch holds for the light layers it keeps for the photos of each
+// size, all sizes together (one photo of 16 megapixels).
+constexpr qint64 kLightLayerBytes = qint64(64) << 20;
+
 // Renders every photo of the recipe into its output folder. The picture pipeline
 // composes one photo at a time on this thread (the captions need the toolkit's
 // views, which live here too); meanwhile the next photos are read and the
@@ -487,20 +574,31 @@ int renderBatch(const RenderRecipe& r)
 
     ImageInfo info;
     recipe::applyEditState(r.edit, info);
-    // JPEG pictures of JPEG photos are streamed, two photos at a time so that
-    // both decoders keep a core each busy; a photo that cannot be streamed
+    // JPEG pictures of JPEG photos are streamed, three photos at a time so that
+    // their decoders keep the cores busy; a photo that cannot be streamed
     // (another format, a colour profile, an EXIF turn) takes the route below.
-    const std::vector<ExportCaption> captions = renderedCaptions(r);
-    // The light and table of one size serve every photo of that size.
+    // The captions are rendered here once the streams have started, so that
+    // the first photos are decoded and lit meanwhile.
+    std::promise<std::vector<ExportCaption>> captionsMade;
+    const std::shared_future<std::vector<ExportCaption>> captionsReady = captionsMade.get_future().share();
+    // The light and table of one size serve every photo of that size; with
+    // more photos to come, the light layer is made once for all of them.
     std::mutex litMutex;
     std::map<std::pair<int, int>, std::shared_ptr<const LitPhotoBands>> litBySize;
+    const bool several = std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.error.isEmpty(); }) > 1;
+    qint64 layerBytesLeft = several ? kLightLayerBytes : 0;
     const LitFor litFor = [&](QSize size) {
         std::lock_guard lock(litMutex);
         std::shared_ptr<const LitPhotoBands>& lit = litBySize[{size.width(), size.height()}];
-        if (!lit)
-            lit = LitPhotoBands::create(info, size);
+        if (!lit) {
+            std::unique_ptr<LitPhotoBands> made = LitPhotoBands::create(info, size);
+            if (made && made->keepLightLayer(layerBytesLeft))
+                layerBytesLeft -= qint64(size.width()) * size.height() * 4;
+            lit = std::move(made);
+        }
         return lit;
     };
+    BandBuffers buffers;
     QThreadPool streams;
     constexpr int kStreams = 3;
     streams.setMaxThreadCount(kStreams);
@@ -508,13 +606,15 @@ int renderBatch(const RenderRecipe& r)
         const int bandWorkers = std::max(1, QThread::idealThreadCount() / kStreams);
         for (Job& job : jobs) {
             if (job.error.isEmpty())
-                job.streamed = QtConcurrent::run(&streams, [&r, &litFor, &captions, bandWorkers, photo = job.photo,
-                                                            target = job.target] {
-                    return renderStreamed(photo, target, r, litFor, [&captions] { return captions; }, bandWorkers,
-                                          !r.overwrite);
+                job.streamed = QtConcurrent::run(&streams, [&r, &litFor, &captionsReady, &buffers, bandWorkers,
+                                                            photo = job.photo, target = job.target] {
+                    return renderStreamed(photo, target, r, litFor, [&captionsReady] { return captionsReady.get(); },
+                                          bandWorkers, !r.overwrite, &buffers);
                 });
         }
     }
+    const std::vector<ExportCaption> captions = renderedCaptions(r);
+    captionsMade.set_value(captions);
 
     // Each photo is decoded in bands and each picture encoded in strips on
     // threads of their own, so a few workers keep every core busy; a bound on
@@ -547,8 +647,12 @@ int renderBatch(const RenderRecipe& r)
             continue;
         ReadPhoto read;
         if (job.streamed.isValid()) {
-            const Streamed streamed = job.streamed.result();
+            Streamed streamed = job.streamed.result();
             job.streamed = {};
+            // Put in place here, so that the photo's stream can go on to the next
+            // photo while this one's file is made durable.
+            if (streamed.uncommitted)
+                streamed = commitStreamed(*streamed.uncommitted, job.target, !r.overwrite);
             traceRoute(job.photo, streamed.outcome != Streamed::Declined);
             if (streamed.outcome == Streamed::Rendered)
                 continue;

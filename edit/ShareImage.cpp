@@ -162,6 +162,38 @@ std::unique_ptr<LitPhotoBands> LitPhotoBands::create(const ImageInfo& info, QSiz
     return bands;
 }
 
+LitPhotoBands::LightRows LitPhotoBands::stretchedLight(int y0, int y1) const
+{
+    namespace k = gpu::kernels;
+    const int w = m_size.width();
+    const auto* lightBits = reinterpret_cast<const std::uint32_t*>(m_light.constBits());
+    const int lightImageStride = int(m_light.bytesPerLine() / 4);
+    if (m_lightRowsAsTheyAre)
+        return {lightBits + std::ptrdiff_t(y0) * lightImageStride, lightImageStride, m_lightOr};
+    // Stretched as the resize stage does.
+    const k::SampleMap map = k::stretchMap(m_light.width(), m_light.height(), w, m_size.height());
+    int firstRow = 0, column = 0;
+    if (k::sampledRowsAreCopies(map, m_light.width(), m_light.height(), w, y0, y1, firstRow, column))
+        return {lightBits + std::ptrdiff_t(firstRow) * lightImageStride + column, lightImageStride, m_lightOr};
+    std::uint32_t* sampled = scratch(0, std::size_t(w) * std::size_t(y1 - y0));
+    k::sampleRows(lightBits, m_light.width(), m_light.height(), lightImageStride, m_lightOr, map, y0, y1, sampled, w,
+                  w);
+    return {sampled, w, 0};
+}
+
+bool LitPhotoBands::keepLightLayer(qint64 maxBytes)
+{
+    if (m_lightLayer)
+        return true;
+    const int w = m_size.width(), h = m_size.height();
+    if (m_size.isEmpty() || qint64(w) * h * 4 > maxBytes)
+        return false;
+    // Left unwritten, so that its pages are only taken as the strips are made.
+    m_lightLayer.reset(new std::uint32_t[std::size_t(w) * std::size_t(h)]);
+    m_layerStripMade = std::make_unique<std::once_flag[]>(std::size_t((h + kLayerStripRows - 1) / kLayerStripRows));
+    return true;
+}
+
 void LitPhotoBands::compose(const std::uint32_t* photo, int photoStride, std::uint32_t photoOr, int y0, int y1,
                             std::uint32_t* out, int outStride) const
 {
@@ -170,43 +202,43 @@ void LitPhotoBands::compose(const std::uint32_t* photo, int photoStride, std::ui
     const int rows = y1 - y0;
     if (rows <= 0)
         return;
-    // The light's rows, stretched to the photo's size as the resize stage does.
-    const std::uint32_t* light = nullptr;
-    int lightStride = 0;
-    std::uint32_t lightOr = m_lightOr;
-    const auto* lightBits = reinterpret_cast<const std::uint32_t*>(m_light.constBits());
-    const int lightImageStride = int(m_light.bytesPerLine() / 4);
-    if (m_lightRowsAsTheyAre) {
-        light = lightBits + std::ptrdiff_t(y0) * lightImageStride;
-        lightStride = lightImageStride;
-    } else {
-        const k::SampleMap map = k::stretchMap(m_light.width(), m_light.height(), w, m_size.height());
-        int firstRow = 0, column = 0;
-        if (k::sampledRowsAreCopies(map, m_light.width(), m_light.height(), w, y0, y1, firstRow, column)) {
-            light = lightBits + std::ptrdiff_t(firstRow) * lightImageStride + column;
-            lightStride = lightImageStride;
-        } else {
-            std::uint32_t* sampled = scratch(0, std::size_t(w) * std::size_t(rows));
-            k::sampleRows(lightBits, m_light.width(), m_light.height(), lightImageStride, m_lightOr, map, y0, y1,
-                          sampled, w, w);
-            light = sampled;
-            lightStride = w;
-            lightOr = 0;
+    // The hued light, from the kept layer (its strips made here when this is
+    // the first call to reach them) or made here a row at a time. Each row is
+    // read whole before it is written, so `out` may be `photo`.
+    const bool kept = m_lightLayer != nullptr;
+    LightRows light{};
+    if (kept) {
+        for (int strip = y0 / kLayerStripRows; strip * kLayerStripRows < y1; ++strip) {
+            std::call_once(m_layerStripMade[std::size_t(strip)], [&] {
+                // The stretched rows do not depend on where the picture is cut.
+                const int s0 = strip * kLayerStripRows, s1 = std::min(m_size.height(), s0 + kLayerStripRows);
+                const LightRows stretched = stretchedLight(s0, s1);
+                for (int y = s0; y < s1; ++y)
+                    m_hue->run(stretched.rows + std::ptrdiff_t(y - s0) * stretched.stride, stretched.alphaOr,
+                               m_lightLayer.get() + std::size_t(y) * std::size_t(w), w, m_hueParameters.data());
+            });
         }
+        light = {m_lightLayer.get() + std::size_t(y0) * std::size_t(w), w, 0};
+    } else {
+        light = stretchedLight(y0, y1);
     }
-    std::uint32_t* hued = scratch(1, std::size_t(w));
+    std::uint32_t* hued = kept ? nullptr : scratch(1, std::size_t(w));
     std::uint32_t* looked = scratch(2, std::size_t(w));
     const auto* table = reinterpret_cast<const std::uint32_t*>(m_table.constBits());
     const int tableStride = int(m_table.bytesPerLine() / 4);
     for (int y = 0; y < rows; ++y) {
-        m_hue->run(light + std::ptrdiff_t(y) * lightStride, lightOr, hued, w, m_hueParameters.data());
+        const std::uint32_t* lightRow = light.rows + std::ptrdiff_t(y) * light.stride;
+        if (!kept) {
+            m_hue->run(lightRow, light.alphaOr, hued, w, m_hueParameters.data());
+            lightRow = hued;
+        }
         const std::uint32_t* p = photo + std::ptrdiff_t(y) * photoStride;
         if (m_preparedTable)
             k::lookup(p, photoOr, *m_preparedTable, looked, w);
         else
             k::lookupReference(p, photoOr, table, m_table.width(), m_table.height(), tableStride, m_tableOr, looked,
                                w);
-        k::screenBlend(hued, 0, looked, 0, out + std::ptrdiff_t(y) * outStride, w);
+        k::screenBlend(lightRow, 0, looked, 0, out + std::ptrdiff_t(y) * outStride, w);
     }
 }
 
@@ -280,10 +312,15 @@ void drawCaptionStrips(QImage& canvas, int y0, const std::vector<BandCaptions::D
 
 bool isOpaque(const QImage& rgba)
 {
-    for (int y = 0; y < rgba.height(); ++y) {
-        const auto* p = reinterpret_cast<const std::uint32_t*>(rgba.constScanLine(y));
+    // The sizes are read once: QImage's accessors are calls the loop would make
+    // for every pixel, and this runs over every band a caption crosses.
+    const int width = rgba.width(), height = rgba.height();
+    const uchar* const bits = rgba.constBits();
+    const qsizetype bpl = rgba.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        const auto* p = reinterpret_cast<const std::uint32_t*>(bits + bpl * y);
         std::uint32_t all = 0xFF000000u;
-        for (int x = 0; x < rgba.width(); ++x)
+        for (int x = 0; x < width; ++x)
             all &= p[x];
         if ((all & 0xFF000000u) != 0xFF000000u)
             return false;
@@ -343,6 +380,15 @@ BandCaptions::BandCaptions(QSize pictureSize, qreal previewWidth, const std::vec
         d.bottom = int(std::ceil(reach.bottom())) + 2;
         m_captions.push_back(std::move(d));
     }
+}
+
+bool BandCaptions::crosses(int y0, int rows) const
+{
+    for (const Drawn& d : m_captions) {
+        if (d.bottom >= y0 && d.top < y0 + rows)
+            return true;
+    }
+    return false;
 }
 
 void BandCaptions::drawOnto(QImage& canvas, int y0) const

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace gpu {
@@ -56,9 +57,26 @@ public:
     void compose(const std::uint32_t* photo, int photoStride, std::uint32_t photoOr, int y0, int y1,
                  std::uint32_t* out, int outStride) const;
 
+    // For several photos of this size: keeps the light layer (stretched,
+    // mirrored, turned and hued) as compose() makes it, a strip of rows at a
+    // time, so that later calls over the same rows only look the photo up and
+    // blend, with the same pixels. Holds 4 bytes a pixel; declines (false,
+    // nothing held) when that is over `maxBytes`. Call it before compose() is
+    // used, not while.
+    bool keepLightLayer(qint64 maxBytes);
+
     LitPhotoBands() = default;
 
 private:
+    // Rows [y0, y1) of the light stretched to the photo's size, before the hue:
+    // the light's own rows where they are copies, else sampled into scratch rows.
+    struct LightRows {
+        const std::uint32_t* rows;
+        int stride;           // words a row
+        std::uint32_t alphaOr;
+    };
+    LightRows stretchedLight(int y0, int y1) const;
+
     QSize m_size;
     QImage m_light; // at its own size, oriented, in the pipeline's format
     std::uint32_t m_lightOr = 0;
@@ -68,6 +86,11 @@ private:
     std::unique_ptr<gpu::kernels::LookupTable> m_preparedTable; // for 512 x 512 tables
     std::shared_ptr<const gpu::PixelProgram> m_hue;
     std::vector<float> m_hueParameters;
+    // With keepLightLayer: the layer, row after row, each strip of
+    // kLayerStripRows rows filled by the first compose() that needs it.
+    static constexpr int kLayerStripRows = 16;
+    std::unique_ptr<std::uint32_t[]> m_lightLayer;
+    std::unique_ptr<std::once_flag[]> m_layerStripMade;
 };
 
 // --- Captions over the picture -------------------------------------------------------
@@ -116,6 +139,10 @@ public:
     BandCaptions(QSize pictureSize, qreal previewWidth, const std::vector<ExportCaption>& captions);
 
     bool isEmpty() const { return m_captions.empty(); }
+    // Whether any caption may touch the picture's rows [y0, y0 + rows): draw()
+    // leaves the pixels of any other band of opaque rows as they are, so such a
+    // band can be used as it is.
+    bool crosses(int y0, int rows) const;
 
     // The picture's rows [y0, y0 + lit.height()) with the captions over them; `lit`
     // is those rows without them. Opaque RGBA8888 rows are drawn on in place and

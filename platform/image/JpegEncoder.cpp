@@ -119,7 +119,9 @@ QByteArray compressRows(const Source& s, int firstRow, int rows, int quality)
 
 // A whole source as a JPEG of its own, for a band of a picture being streamed:
 // each thread keeps its TurboJPEG handle and its worst-case output buffer from
-// band to band, so a band costs no fresh memory but the bytes it keeps.
+// band to band, so a band costs no fresh memory. The bytes stay in that buffer
+// (wrapped, not copied) until the thread's next band: the caller copies what it
+// keeps longer.
 QByteArray compressBand(const Source& s, int quality)
 {
     struct Encoder {
@@ -146,7 +148,7 @@ QByteArray compressBand(const Source& s, int quality)
                     &size, s.subsampling, quality, TJFLAG_NOREALLOC)
         != 0)
         return {};
-    return QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(buffer), qsizetype(size));
 }
 
 quint16 be16(const uchar* p) { return quint16(p[0] << 8 | p[1]); }
@@ -333,7 +335,8 @@ struct StripFile::State {
         }
         return true;
     }
-    bool writeHeader();
+    bool writeHeader(const QByteArray& first, const StreamLayout& l);
+    bool writeBand(const QByteArray& jpeg, const StreamLayout& l);
     void writeReady();
     void startWriteBack();
     qint64 writtenBack = 0; // bytes whose write-out has been started
@@ -364,23 +367,21 @@ qsizetype scanDataStart(const QByteArray& jpeg)
 
 // The whole picture's headers: the first band's with the full height and the
 // restart interval, and the photo's camera data when it has some.
-bool StripFile::State::writeHeader()
+bool StripFile::State::writeHeader(const QByteArray& first, const StreamLayout& l)
 {
-    const Part& first = parts[0];
-    const StreamLayout& l = first.layout;
     QByteArray header;
     header.reserve(l.dataStart + 6);
-    header.append(first.jpeg.constData(), l.sosStart);
+    header.append(first.constData(), l.sosStart);
     header[l.heightField] = char(size.height() >> 8);
     header[l.heightField + 1] = char(size.height() & 0xFF);
     const quint16 interval = quint16(bandRows / rowUnit(quality) * mcusPerRow);
     const char dri[] = {char(0xFF), char(0xDD), 0, 4, char(interval >> 8), char(interval & 0xFF)};
     header.append(dri, sizeof dri);
-    header.append(first.jpeg.constData() + l.sosStart, l.dataStart - l.sosStart);
+    header.append(first.constData() + l.sosStart, l.dataStart - l.sosStart);
     if (!exif.isEmpty()) {
         // The metadata library writes whole files: it is given the headers over
         // the first band's data, and its headers are kept.
-        const QByteArray data = first.jpeg.mid(l.dataStart, l.dataEnd - l.dataStart) + QByteArray("ÿÙ", 2);
+        const QByteArray data = first.mid(l.dataStart, l.dataEnd - l.dataStart) + QByteArray("ÿÙ", 2);
         QByteArray withExif = header + data;
         if (copyExif(exif, withExif, keepLocation)) {
             const qsizetype start = scanDataStart(withExif);
@@ -396,21 +397,28 @@ bool StripFile::State::writeHeader()
     return writeBytes(header.constData(), header.size());
 }
 
+// Writes band nextToWrite, encoded as `jpeg`, and the marker after it.
+bool StripFile::State::writeBand(const QByteArray& jpeg, const StreamLayout& l)
+{
+    if (nextToWrite == 0 && !writeHeader(jpeg, l))
+        return false;
+    if (!writeBytes(jpeg.constData() + l.dataStart, l.dataEnd - l.dataStart))
+        return false;
+    const char marker[] = {char(0xFF), char(nextToWrite + 1 < bands ? 0xD0 + nextToWrite % 8 : 0xD9)};
+    if (!writeBytes(marker, 2))
+        return false;
+    ++nextToWrite;
+    return true;
+}
+
 // Writes the bands that are done and next in line, and lets their bytes go.
 void StripFile::State::writeReady()
 {
     while (!failed && nextToWrite < bands && parts[size_t(nextToWrite)].done) {
         Part& p = parts[size_t(nextToWrite)];
-        if (nextToWrite == 0 && !writeHeader())
-            return;
-        const StreamLayout& l = p.layout;
-        if (!writeBytes(p.jpeg.constData() + l.dataStart, l.dataEnd - l.dataStart))
-            return;
-        const char marker[] = {char(0xFF), char(nextToWrite + 1 < bands ? 0xD0 + nextToWrite % 8 : 0xD9)};
-        if (!writeBytes(marker, 2))
+        if (!writeBand(p.jpeg, p.layout))
             return;
         p.jpeg = QByteArray();
-        ++nextToWrite;
     }
     startWriteBack();
 }
@@ -507,9 +515,17 @@ bool StripFile::addBand(int index, const QImage& rows)
         return false;
     }
     State::Part& part = s.parts[size_t(index)];
-    part.jpeg = std::move(jpeg);
-    part.layout = *layout;
     part.done = true;
+    if (index == s.nextToWrite) {
+        // Next in line: written straight from the encoder's buffer.
+        if (!s.writeBand(jpeg, *layout))
+            return false;
+    } else {
+        // Kept until the bands before it are written; the encoder's buffer is
+        // this thread's next band's.
+        part.jpeg = QByteArray(jpeg.constData(), jpeg.size());
+        part.layout = *layout;
+    }
     s.writeReady();
     return !s.failed;
 }

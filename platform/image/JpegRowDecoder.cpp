@@ -21,6 +21,7 @@ namespace {
 // As much of the file as decodeFile reads to find the frame header and the
 // segments before it.
 constexpr qint64 kHeaderProbe = 256 * 1024;
+constexpr size_t kReadBuffer = 256 * 1024;
 
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -48,6 +49,7 @@ struct JpegRowDecoder::State {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     std::FILE* file = nullptr;
+    std::vector<char> readBuffer; // the file's stdio buffer, closed with it below
     bool created = false;
     bool failed = false;
     QSize size;
@@ -158,6 +160,10 @@ std::unique_ptr<JpegRowDecoder> JpegRowDecoder::open(const QString& path, bool c
     state->file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!state->file)
         return nullptr;
+    // The decoder asks for 4 KB at a time: read in larger pieces, a few
+    // hundred system calls fewer a photo.
+    state->readBuffer.resize(kReadBuffer);
+    std::setvbuf(state->file, state->readBuffer.data(), _IOFBF, kReadBuffer);
     state->cinfo.err = jpeg_std_error(&state->err.base);
     state->err.base.error_exit = errorExit;
     state->err.base.emit_message = emitMessage;

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -80,6 +81,14 @@ TEST(LitPhotoBands, BandsAreThePixelsOfTheWholeComposition)
         ASSERT_FALSE(whole.isNull());
         for (const int rows : {37, 64}) {
             EXPECT_EQ(testsupport::maxChannelDifference(inBands(*bands, photo, rows), whole), 0) << rows << " rows";
+        }
+        // A batch keeps the light layer of the whole picture: the same pixels.
+        const qint64 layerBytes = qint64(c.side) * c.side * 4;
+        EXPECT_FALSE(bands->keepLightLayer(layerBytes - 1));
+        ASSERT_TRUE(bands->keepLightLayer(layerBytes));
+        for (const int rows : {37, 64}) {
+            EXPECT_EQ(testsupport::maxChannelDifference(inBands(*bands, photo, rows), whole), 0)
+                << rows << " rows over the kept layer";
         }
     }
 }
@@ -166,6 +175,33 @@ TEST(BandCaptions, BandsAreThePixelsOfTheWholeDrawing)
             p.drawImage(0, y0, bands.draw(band, y0));
         }
         p.end();
+        EXPECT_EQ(testsupport::maxChannelDifference(joined, whole), 0);
+    }
+}
+
+// The streamed route encodes a band no caption crosses without drawing on it.
+TEST(BandCaptions, BandsNoCaptionCrossesAreLeftAsTheyAre)
+{
+    const QImage lit = testsupport::gradientImage(320, 320).convertToFormat(QImage::Format_RGBA8888);
+    const qreal previewWidth = 320;
+    for (const float turn : {0.0f, 0.7f}) {
+        SCOPED_TRACE(turn);
+        const std::vector<ExportCaption> captions = {caption({160, 160}, {0, 0}, turn, {120, 40}, 2, 1.0)};
+        const QImage whole = drawCaptions(lit, previewWidth, captions);
+        const BandCaptions bands(lit.size(), previewWidth, captions);
+        QImage joined(lit.size(), QImage::Format_RGBA8888_Premultiplied);
+        int crossed = 0;
+        for (int y0 = 0; y0 < lit.height(); y0 += 16) {
+            const QImage band = lit.copy(0, y0, lit.width(), 16);
+            const bool crosses = bands.crosses(y0, 16);
+            crossed += crosses ? 1 : 0;
+            QImage drawn = crosses ? bands.draw(band, y0) : band;
+            drawn.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
+            for (int y = 0; y < 16; ++y)
+                std::memcpy(joined.scanLine(y0 + y), drawn.constScanLine(y), size_t(drawn.bytesPerLine()));
+        }
+        EXPECT_GT(crossed, 0);
+        EXPECT_LT(crossed, 20);
         EXPECT_EQ(testsupport::maxChannelDifference(joined, whole), 0);
     }
 }
@@ -389,6 +425,39 @@ TEST_F(StreamedRender, DamageFoundWhileStreamingWritesNothingAndKeepsTheOldFile)
     EXPECT_EQ(batch.stderrText.count(QStringLiteral(": streamed\n")), 3) << qPrintable(batch.stderrText);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"good1.jpg", "good2.jpg"}));
     EXPECT_TRUE(imageio::decodeFile(folder + "/good2.jpg"));
+}
+
+// A batch shares the light layer of each size and hands band buffers from photo
+// to photo: every picture is still the one its photo gets on its own.
+TEST_F(StreamedRender, ABatchGivesEveryPhotoThePictureItGetsAlone)
+{
+    const QString recipe = write("r.json", QStringLiteral(R"({"light": 12, "hue": 0.7, "opacity": 0.8,
+        "rotate": 1.5707964, "filter": 9, "previewWidth": 320, "captions": %1})")
+                                               .arg(QLatin1String(kCaptions))
+                                               .toUtf8());
+    // Three photos cut to one square size, in different places of the gradient,
+    // and one of another size between them.
+    const QStringList photos = {
+        write("a.jpg", imageio::encodeJpeg(testsupport::gradientImage(480, 480), 92)),
+        write("b.jpg", imageio::encodeJpeg(testsupport::gradientImage(640, 480), 92)),
+        write("c.jpg", imageio::encodeJpeg(testsupport::gradientImage(304, 304), 92)),
+        write("d.jpg", imageio::encodeJpeg(testsupport::gradientImage(480, 720).mirrored(true, true), 92)),
+    };
+    const QString folder = m_dir.filePath("out");
+    const Run batch = render(QStringList{"--recipe", recipe, "--out-dir", folder} + photos);
+    ASSERT_EQ(batch.exitCode, 0) << qPrintable(batch.stderrText);
+    EXPECT_EQ(batch.stderrText.count(QStringLiteral(": streamed\n")), 4) << qPrintable(batch.stderrText);
+    for (const QString& photo : photos) {
+        SCOPED_TRACE(qPrintable(photo));
+        const QString alone = m_dir.filePath("alone.jpg");
+        const Run run = render({"--recipe", recipe, photo, "--out", alone});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.stderrText);
+        const imageio::DecodedImage expected = imageio::decodeFile(alone);
+        const imageio::DecodedImage got = imageio::decodeFile(folder + QLatin1Char('/') + QFileInfo(photo).fileName());
+        ASSERT_TRUE(expected && got);
+        EXPECT_EQ(got.image.size(), expected.image.size());
+        EXPECT_EQ(testsupport::maxChannelDifference(got.image, expected.image), 0);
+    }
 }
 
 } // namespace
