@@ -29,24 +29,68 @@ std::array<int, 3> boxRadii(qreal sigma)
     return radii;
 }
 
-// One box pass over `count` samples spaced `stride` apart in src, into the
-// contiguous dst.
-void boxLine(const uchar* src, uchar* dst, int count, int stride, int radius)
+// (sum + width / 2) / width for every sum a box of `width` samples can
+// have: a table instead of a division per sample.
+std::vector<uchar> averages(int width)
 {
-    const int width = 2 * radius + 1;
-    int sum = 0;
-    // The window starts centred on sample 0; samples before 0 are transparent.
-    for (int i = 0; i <= std::min(radius, count - 1); ++i)
-        sum += src[i * stride];
+    std::vector<uchar> table(size_t(255 * width + 1));
     const int half = width / 2;
+    for (size_t sum = 0; sum < table.size(); ++sum)
+        table[sum] = uchar((int(sum) + half) / width);
+    return table;
+}
+
+// One box pass along a row of `count` samples, from src into dst; samples
+// outside the row are transparent. The window starts centred on sample 0.
+void boxRow(const uchar* src, uchar* dst, int count, int radius, const uchar* average)
+{
+    int sum = 0;
+    for (int i = 0; i <= std::min(radius, count - 1); ++i)
+        sum += src[i];
     for (int i = 0; i < count; ++i) {
-        dst[i] = uchar((sum + half) / width);
+        dst[i] = average[sum];
         const int in = i + radius + 1;
         const int out = i - radius;
         if (in < count)
-            sum += src[in * stride];
+            sum += src[in];
         if (out >= 0)
-            sum -= src[out * stride];
+            sum -= src[out];
+    }
+}
+
+// The same pass down the columns, all columns at once: one running sum per
+// column, rows read and written whole, which keeps to the cache and lets the
+// compiler vectorise the inner loops.
+void boxColumns(QImage& mask, std::vector<uchar>& copy, std::vector<int>& sums, int radius, const uchar* average)
+{
+    const int w = mask.width();
+    const int h = mask.height();
+    for (int y = 0; y < h; ++y)
+        std::copy_n(mask.constScanLine(y), w, copy.data() + size_t(y) * size_t(w));
+    auto row = [&](int y) { return copy.data() + size_t(y) * size_t(w); };
+    std::fill(sums.begin(), sums.begin() + w, 0);
+    int* sum = sums.data();
+    for (int y = 0; y <= std::min(radius, h - 1); ++y) {
+        const uchar* r = row(y);
+        for (int x = 0; x < w; ++x)
+            sum[x] += r[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar* out = mask.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            out[x] = average[sum[x]];
+        const int in = y + radius + 1;
+        const int gone = y - radius;
+        if (in < h) {
+            const uchar* r = row(in);
+            for (int x = 0; x < w; ++x)
+                sum[x] += r[x];
+        }
+        if (gone >= 0) {
+            const uchar* r = row(gone);
+            for (int x = 0; x < w; ++x)
+                sum[x] -= r[x];
+        }
     }
 }
 
@@ -61,28 +105,26 @@ void blurAlphaMask(QImage& mask, qreal sigma)
     const int w = mask.width();
     const int h = mask.height();
     const auto radii = boxRadii(sigma);
-    std::vector<uchar> line(size_t(std::max(w, h)));
+    std::vector<std::vector<uchar>> tables;
+    for (int r : radii)
+        tables.push_back(r > 0 ? averages(2 * r + 1) : std::vector<uchar>());
+    std::vector<uchar> line(static_cast<size_t>(w));
     // Horizontal passes, row by row.
     for (int y = 0; y < h; ++y) {
         uchar* row = mask.scanLine(y);
-        for (int r : radii) {
-            if (r <= 0)
+        for (size_t i = 0; i < radii.size(); ++i) {
+            if (radii[i] <= 0)
                 continue;
-            boxLine(row, line.data(), w, 1, r);
-            std::copy(line.begin(), line.begin() + w, row);
+            boxRow(row, line.data(), w, radii[i], tables[i].data());
+            std::copy_n(line.data(), w, row);
         }
     }
-    // Vertical passes, column by column.
-    const int stride = int(mask.bytesPerLine());
-    uchar* bits = mask.bits();
-    for (int x = 0; x < w; ++x) {
-        for (int r : radii) {
-            if (r <= 0)
-                continue;
-            boxLine(bits + x, line.data(), h, stride, r);
-            for (int y = 0; y < h; ++y)
-                bits[x + y * stride] = line[size_t(y)];
-        }
+    // Vertical passes.
+    std::vector<uchar> copy(size_t(w) * size_t(h));
+    std::vector<int> sums(static_cast<size_t>(w));
+    for (size_t i = 0; i < radii.size(); ++i) {
+        if (radii[i] > 0)
+            boxColumns(mask, copy, sums, radii[i], tables[i].data());
     }
 }
 

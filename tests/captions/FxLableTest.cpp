@@ -543,3 +543,38 @@ TEST_F(FxLableTest, MeasuringWrapsAtWordsWithinTheWidth)
 }
 
 } // namespace
+
+// The glyph coverage is rasterised once and every fill, stroke and shadow
+// shape of a drawing is composited from it: each style on both paths, solid
+// and in gradient, draws the same pixels as when the painter rasterises each
+// of them itself.
+TEST_F(FxLableTest, DrawingFromCachedCoverageEqualsThePaintersOwn)
+{
+    const auto draw = [&](double version, int type, bool gradient, bool cached) {
+        captions::setInkCoverage(cached);
+        auto label = makeLabel(version, type, QStringLiteral("Wavy fig, AVA"), QColor(250, 200, 40), 37);
+        label->setFrame(QRectF(3.3, 0, 251.7, 93.4));
+        if (gradient)
+            useGradient(*label, Qt::green);
+        return render(*label);
+    };
+    useDevice(kNewer, 2);
+    for (double version : {kNewer, kOlder})
+        for (int type = 1; type <= 16; ++type)
+            for (bool gradient : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "version " << version << " style " << type << " gradient "
+                                                << gradient);
+                const QImage reference = draw(version, type, gradient, false);
+                const QImage cached = draw(version, type, gradient, true);
+                ASSERT_EQ(cached.size(), reference.size());
+                int worst = 0;
+                for (int y = 0; y < cached.height(); ++y)
+                    for (int x = 0; x < cached.width(); ++x) {
+                        const QRgb p = cached.pixel(x, y), q = reference.pixel(x, y);
+                        worst = std::max({worst, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                                          std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+                    }
+                EXPECT_EQ(worst, 0);
+            }
+    captions::setInkCoverage(true);
+}
