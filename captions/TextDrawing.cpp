@@ -667,10 +667,10 @@ std::shared_ptr<const Coverage> coverageOf(const Ink& ink, const QTransform& dev
         // The alpha channel, taken here: converting through QImage would hand
         // the rows to worker threads, which costs more than the copy.
         coverage->alpha = QImage(shape.size(), QImage::Format_Alpha8);
-        for (int y = 0; y < shape.height(); ++y) {
+        for (int y = 0, w = shape.width(); y < shape.height(); ++y) {
             const QRgb* from = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
             uchar* to = coverage->alpha.scanLine(y);
-            for (int x = 0; x < shape.width(); ++x)
+            for (int x = 0; x < w; ++x)
                 to[x] = uchar(qAlpha(from[x]));
         }
     }
@@ -830,23 +830,47 @@ void paintShadow(QPainter* painter, const Ink& ink, const QColor& colour, const 
     blurAlphaMask(mask, sigma);
 
     // Tint: the shadow colour at the mask's coverage.
-    QImage tinted(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     const QRgb c = colour.rgba();
     const int ca = qAlpha(c);
     // The tinted pixel for each coverage value.
     std::array<QRgb, 256> tint;
     for (int m = 0; m < 256; ++m)
         tint[size_t(m)] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), (m * ca + 127) / 255));
-    for (int y = 0; y < mask.height(); ++y) {
+    const int w = mask.width();
+    const int h = mask.height();
+    // On whole device pixels into an image the ink may be composited into,
+    // the tinted shadow goes straight onto it, as drawing the tinted image
+    // there would lay each pixel over what is there.
+    const QPointF at(pixels.left() + shift.x(), pixels.top() + shift.y());
+    const QPoint whole(int(std::lround(at.x())), int(std::lround(at.y())));
+    if (QImage* target = directTarget(painter, ink);
+        target && std::abs(at.x() - whole.x()) < 1e-9 && std::abs(at.y() - whole.y()) < 1e-9) {
+        const QRect r = QRect(whole, mask.size()) & target->rect();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uchar* m = mask.constScanLine(y - whole.y()) + (r.left() - whole.x());
+            QRgb* d = reinterpret_cast<QRgb*>(target->scanLine(y)) + r.left();
+            for (int x = 0, n = r.width(); x < n; ++x) {
+                const QRgb p = tint[m[x]];
+                const uint a = qAlpha(p);
+                if (a == 255)
+                    d[x] = p;
+                else if (a != 0)
+                    d[x] = p + byteMul(d[x], 255 - a);
+            }
+        }
+        return;
+    }
+    QImage tinted(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
         const uchar* m = mask.constScanLine(y);
         QRgb* out = reinterpret_cast<QRgb*>(tinted.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x)
+        for (int x = 0; x < w; ++x)
             out[x] = tint[m[x]];
     }
     tinted.setDevicePixelRatio(dpr);
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->drawImage(QPointF((pixels.left() + shift.x()) / dpr, (pixels.top() + shift.y()) / dpr), tinted);
+    painter->drawImage(QPointF(at.x() / dpr, at.y() / dpr), tinted);
     painter->restore();
 }
 
