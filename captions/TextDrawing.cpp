@@ -760,6 +760,7 @@ QImage inkAlpha(const Ink& ink, const QTransform& device, const QRect& pixels)
 {
     QImage alpha(pixels.size(), QImage::Format_Alpha8);
     alpha.fill(0);
+    bool empty = true; // nothing laid yet: the first coverage is copied as it is
     auto lay = [&](const Coverage& c) {
         if (c.alpha.isNull())
             return;
@@ -767,6 +768,10 @@ QImage inkAlpha(const Ink& ink, const QTransform& device, const QRect& pixels)
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const uchar* m = c.alpha.constScanLine(y - c.pixels.top()) + (r.left() - c.pixels.left());
             uchar* d = alpha.scanLine(y - pixels.top()) + (r.left() - pixels.left());
+            if (empty) {
+                std::copy_n(m, r.width(), d);
+                continue;
+            }
             for (int x = 0; x < r.width(); ++x) {
                 const uint a = m[x];
                 if (a != 0)
@@ -774,8 +779,10 @@ QImage inkAlpha(const Ink& ink, const QTransform& device, const QRect& pixels)
             }
         }
     };
-    if (ink.hasStroke())
+    if (ink.hasStroke()) {
         lay(*coverageOf(ink, device, ink.strokeDrawnWidth()));
+        empty = false;
+    }
     if (ink.hasFill())
         lay(*coverageOf(ink, device, 0));
     return alpha;
