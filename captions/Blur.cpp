@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace captions {
@@ -29,26 +30,33 @@ std::array<int, 3> boxRadii(qreal sigma)
     return radii;
 }
 
-// (sum + width / 2) / width for every sum a box of `width` samples can
-// have: a table instead of a division per sample.
-std::vector<uchar> averages(int width)
+// (sum + width / 2) / width without a division: ((sum + width / 2) × m) >> 24
+// with m = 2^24 / width + 1 is exact for every sum a box of up to 255 samples
+// can have, and stays within 32 bits. Wider boxes divide.
+struct Average
 {
-    std::vector<uchar> table(size_t(255 * width + 1));
-    const int half = width / 2;
-    for (size_t sum = 0; sum < table.size(); ++sum)
-        table[sum] = uchar((int(sum) + half) / width);
-    return table;
-}
+    explicit Average(int width)
+        : width(uint32_t(width)), half(uint32_t(width / 2)), m((1u << 24) / uint32_t(width) + 1)
+    {
+    }
+    uchar operator()(uint32_t sum) const
+    {
+        return width <= 255 ? uchar(((sum + half) * m) >> 24) : uchar((sum + half) / width);
+    }
+    uint32_t width;
+    uint32_t half;
+    uint32_t m;
+};
 
 // One box pass along a row of `count` samples, from src into dst; samples
 // outside the row are transparent. The window starts centred on sample 0.
-void boxRow(const uchar* src, uchar* dst, int count, int radius, const uchar* average)
+void boxRow(const uchar* src, uchar* dst, int count, int radius, Average average)
 {
-    int sum = 0;
+    uint32_t sum = 0;
     for (int i = 0; i <= std::min(radius, count - 1); ++i)
         sum += src[i];
     for (int i = 0; i < count; ++i) {
-        dst[i] = average[sum];
+        dst[i] = average(sum);
         const int in = i + radius + 1;
         const int out = i - radius;
         if (in < count)
@@ -61,7 +69,7 @@ void boxRow(const uchar* src, uchar* dst, int count, int radius, const uchar* av
 // The same pass down the columns, all columns at once: one running sum per
 // column, rows read and written whole, which keeps to the cache and lets the
 // compiler vectorise the inner loops.
-void boxColumns(QImage& mask, std::vector<uchar>& copy, std::vector<int>& sums, int radius, const uchar* average)
+void boxColumns(QImage& mask, std::vector<uchar>& copy, std::vector<uint32_t>& sums, int radius, Average average)
 {
     const int w = mask.width();
     const int h = mask.height();
@@ -69,7 +77,7 @@ void boxColumns(QImage& mask, std::vector<uchar>& copy, std::vector<int>& sums, 
         std::copy_n(mask.constScanLine(y), w, copy.data() + size_t(y) * size_t(w));
     auto row = [&](int y) { return copy.data() + size_t(y) * size_t(w); };
     std::fill(sums.begin(), sums.begin() + w, 0);
-    int* sum = sums.data();
+    uint32_t* sum = sums.data();
     for (int y = 0; y <= std::min(radius, h - 1); ++y) {
         const uchar* r = row(y);
         for (int x = 0; x < w; ++x)
@@ -78,7 +86,7 @@ void boxColumns(QImage& mask, std::vector<uchar>& copy, std::vector<int>& sums, 
     for (int y = 0; y < h; ++y) {
         uchar* out = mask.scanLine(y);
         for (int x = 0; x < w; ++x)
-            out[x] = average[sum[x]];
+            out[x] = average(sum[x]);
         const int in = y + radius + 1;
         const int gone = y - radius;
         if (in < h) {
@@ -105,26 +113,23 @@ void blurAlphaMask(QImage& mask, qreal sigma)
     const int w = mask.width();
     const int h = mask.height();
     const auto radii = boxRadii(sigma);
-    std::vector<std::vector<uchar>> tables;
-    for (int r : radii)
-        tables.push_back(r > 0 ? averages(2 * r + 1) : std::vector<uchar>());
     std::vector<uchar> line(static_cast<size_t>(w));
     // Horizontal passes, row by row.
     for (int y = 0; y < h; ++y) {
         uchar* row = mask.scanLine(y);
-        for (size_t i = 0; i < radii.size(); ++i) {
-            if (radii[i] <= 0)
+        for (int r : radii) {
+            if (r <= 0)
                 continue;
-            boxRow(row, line.data(), w, radii[i], tables[i].data());
+            boxRow(row, line.data(), w, r, Average(2 * r + 1));
             std::copy_n(line.data(), w, row);
         }
     }
     // Vertical passes.
     std::vector<uchar> copy(size_t(w) * size_t(h));
-    std::vector<int> sums(static_cast<size_t>(w));
-    for (size_t i = 0; i < radii.size(); ++i) {
-        if (radii[i] > 0)
-            boxColumns(mask, copy, sums, radii[i], tables[i].data());
+    std::vector<uint32_t> sums(static_cast<size_t>(w));
+    for (int r : radii) {
+        if (r > 0)
+            boxColumns(mask, copy, sums, r, Average(2 * r + 1));
     }
 }
 
