@@ -583,7 +583,8 @@ TEST_F(FxLableTest, DrawingFromCachedCoverageEqualsThePaintersOwn)
 // A gradient label brings its layers up to date when control returns to the
 // event loop, before any paint, so the paint changes no views; after each
 // change that must redraw, what it shows equals a label made afresh in the
-// new state, and painting it again leaves its layers as they are.
+// new state without any cached drawing, and painting it again leaves its
+// layers as they are.
 TEST_F(FxLableTest, GradientLayersAreReadyBeforeThePaintAndFollowEveryChange)
 {
     struct Change {
@@ -617,11 +618,15 @@ TEST_F(FxLableTest, GradientLayersAreReadyBeforeThePaintAndFollowEveryChange)
             QCoreApplication::sendPostedEvents();
             const std::vector<QImage> ready = layers(*label);
 
-            // The same state made afresh.
+            // The same state made afresh, every shape rasterised by the painter
+            // itself: nothing drawn before is reused.
+            const QImage shown = render(*label);
+            captions::setInkCoverage(false);
             auto fresh = makeLabel(version, 3, QStringLiteral("Aging"), Qt::white, 40);
             useGradient(*fresh, Qt::green);
             change.apply(*fresh);
-            EXPECT_EQ(render(*label), render(*fresh));
+            EXPECT_EQ(shown, render(*fresh));
+            captions::setInkCoverage(true);
             const std::vector<QImage> painted = layers(*label);
             EXPECT_EQ(painted, ready); // the paint drew nothing anew
             for (size_t i = 0; i < painted.size(); ++i)
