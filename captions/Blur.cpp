@@ -48,10 +48,28 @@ struct Average
     uint32_t m;
 };
 
+// Narrow boxes along a row sum their samples directly, from a copy of the row
+// with transparent samples on both sides: no running sum to wait on, so the
+// loop vectorises.
+constexpr int kDirectRadius = 6;
+
 // One box pass along a row of `count` samples, from src into dst; samples
 // outside the row are transparent. The window starts centred on sample 0.
-void boxRow(const uchar* src, uchar* dst, int count, int radius, Average average)
+// padded has room for count + 2 × kDirectRadius samples.
+void boxRow(const uchar* src, uchar* dst, int count, int radius, Average average, uchar* padded)
 {
+    if (radius <= kDirectRadius) {
+        std::fill_n(padded, radius, uchar(0));
+        std::copy_n(src, count, padded + radius);
+        std::fill_n(padded + radius + count, radius, uchar(0));
+        for (int i = 0; i < count; ++i) {
+            uint32_t sum = 0;
+            for (int k = 0; k <= 2 * radius; ++k)
+                sum += padded[i + k];
+            dst[i] = average(sum);
+        }
+        return;
+    }
     uint32_t sum = 0;
     for (int i = 0; i <= std::min(radius, count - 1); ++i)
         sum += src[i];
@@ -114,13 +132,14 @@ void blurAlphaMask(QImage& mask, qreal sigma)
     const int h = mask.height();
     const auto radii = boxRadii(sigma);
     std::vector<uchar> line(static_cast<size_t>(w));
+    std::vector<uchar> padded(static_cast<size_t>(w + 2 * kDirectRadius));
     // Horizontal passes, row by row.
     for (int y = 0; y < h; ++y) {
         uchar* row = mask.scanLine(y);
         for (int r : radii) {
             if (r <= 0)
                 continue;
-            boxRow(row, line.data(), w, r, Average(2 * r + 1));
+            boxRow(row, line.data(), w, r, Average(2 * r + 1), padded.data());
             std::copy_n(line.data(), w, row);
         }
     }
