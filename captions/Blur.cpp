@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace captions {
@@ -29,24 +30,93 @@ std::array<int, 3> boxRadii(qreal sigma)
     return radii;
 }
 
-// One box pass over `count` samples spaced `stride` apart in src, into the
-// contiguous dst.
-void boxLine(const uchar* src, uchar* dst, int count, int stride, int radius)
+// (sum + width / 2) / width without a division: ((sum + width / 2) × m) >> 24
+// with m = 2^24 / width + 1 is exact for every sum a box of up to 255 samples
+// can have, and stays within 32 bits. Wider boxes divide.
+struct Average
 {
-    const int width = 2 * radius + 1;
-    int sum = 0;
-    // The window starts centred on sample 0; samples before 0 are transparent.
+    explicit Average(int width)
+        : width(uint32_t(width)), half(uint32_t(width / 2)), m((1u << 24) / uint32_t(width) + 1)
+    {
+    }
+    uchar operator()(uint32_t sum) const
+    {
+        return width <= 255 ? uchar(((sum + half) * m) >> 24) : uchar((sum + half) / width);
+    }
+    uint32_t width;
+    uint32_t half;
+    uint32_t m;
+};
+
+// Narrow boxes along a row sum their samples directly, from a copy of the row
+// with transparent samples on both sides: no running sum to wait on, so the
+// loop vectorises.
+constexpr int kDirectRadius = 6;
+
+// One box pass along a row of `count` samples, from src into dst; samples
+// outside the row are transparent. The window starts centred on sample 0.
+// padded has room for count + 2 × kDirectRadius samples.
+void boxRow(const uchar* src, uchar* dst, int count, int radius, Average average, uchar* padded)
+{
+    if (radius <= kDirectRadius) {
+        std::fill_n(padded, radius, uchar(0));
+        std::copy_n(src, count, padded + radius);
+        std::fill_n(padded + radius + count, radius, uchar(0));
+        for (int i = 0; i < count; ++i) {
+            uint32_t sum = 0;
+            for (int k = 0; k <= 2 * radius; ++k)
+                sum += padded[i + k];
+            dst[i] = average(sum);
+        }
+        return;
+    }
+    uint32_t sum = 0;
     for (int i = 0; i <= std::min(radius, count - 1); ++i)
-        sum += src[i * stride];
-    const int half = width / 2;
+        sum += src[i];
     for (int i = 0; i < count; ++i) {
-        dst[i] = uchar((sum + half) / width);
+        dst[i] = average(sum);
         const int in = i + radius + 1;
         const int out = i - radius;
         if (in < count)
-            sum += src[in * stride];
+            sum += src[in];
         if (out >= 0)
-            sum -= src[out * stride];
+            sum -= src[out];
+    }
+}
+
+// The same pass down the columns, all columns at once: one running sum per
+// column, rows read and written whole, which keeps to the cache and lets the
+// compiler vectorise the inner loops.
+void boxColumns(QImage& mask, std::vector<uchar>& copy, std::vector<uint32_t>& sums, int radius, Average average)
+{
+    const int w = mask.width();
+    const int h = mask.height();
+    for (int y = 0; y < h; ++y)
+        std::copy_n(mask.constScanLine(y), w, copy.data() + size_t(y) * size_t(w));
+    auto row = [&](int y) { return copy.data() + size_t(y) * size_t(w); };
+    std::fill(sums.begin(), sums.begin() + w, 0);
+    uint32_t* sum = sums.data();
+    for (int y = 0; y <= std::min(radius, h - 1); ++y) {
+        const uchar* r = row(y);
+        for (int x = 0; x < w; ++x)
+            sum[x] += r[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar* out = mask.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            out[x] = average(sum[x]);
+        const int in = y + radius + 1;
+        const int gone = y - radius;
+        if (in < h) {
+            const uchar* r = row(in);
+            for (int x = 0; x < w; ++x)
+                sum[x] += r[x];
+        }
+        if (gone >= 0) {
+            const uchar* r = row(gone);
+            for (int x = 0; x < w; ++x)
+                sum[x] -= r[x];
+        }
     }
 }
 
@@ -61,28 +131,24 @@ void blurAlphaMask(QImage& mask, qreal sigma)
     const int w = mask.width();
     const int h = mask.height();
     const auto radii = boxRadii(sigma);
-    std::vector<uchar> line(size_t(std::max(w, h)));
+    std::vector<uchar> line(static_cast<size_t>(w));
+    std::vector<uchar> padded(static_cast<size_t>(w + 2 * kDirectRadius));
     // Horizontal passes, row by row.
     for (int y = 0; y < h; ++y) {
         uchar* row = mask.scanLine(y);
         for (int r : radii) {
             if (r <= 0)
                 continue;
-            boxLine(row, line.data(), w, 1, r);
-            std::copy(line.begin(), line.begin() + w, row);
+            boxRow(row, line.data(), w, r, Average(2 * r + 1), padded.data());
+            std::copy_n(line.data(), w, row);
         }
     }
-    // Vertical passes, column by column.
-    const int stride = int(mask.bytesPerLine());
-    uchar* bits = mask.bits();
-    for (int x = 0; x < w; ++x) {
-        for (int r : radii) {
-            if (r <= 0)
-                continue;
-            boxLine(bits + x, line.data(), h, stride, r);
-            for (int y = 0; y < h; ++y)
-                bits[x + y * stride] = line[size_t(y)];
-        }
+    // Vertical passes.
+    std::vector<uchar> copy(size_t(w) * size_t(h));
+    std::vector<uint32_t> sums(static_cast<size_t>(w));
+    for (int r : radii) {
+        if (r > 0)
+            boxColumns(mask, copy, sums, r, Average(2 * r + 1));
     }
 }
 

@@ -474,11 +474,34 @@ FxLable::LayerState FxLable::layerState() const
     return {textColor().rgba(), m_type, m_iOS7, bounds(), kit::Device::scale(), font(), text()};
 }
 
+bool FxLable::layersUpToDate() const
+{
+    if (m_colorType == 0)
+        return m_gradientBottom->alpha() == 0 && !m_layersFor;
+    return m_layersFor && *m_layersFor == layerState();
+}
+
+void FxLable::layoutSubviews()
+{
+    if (layersUpToDate())
+        return;
+    if (m_colorType == 0) {
+        // The solid-mode part of drawTextInRect that changes views; the text
+        // itself is drawn by the paint.
+        m_needShadow = true;
+        m_gradientBottom->setAlpha(0);
+        m_layersFor.reset();
+        return;
+    }
+    drawTextInRect(bounds());
+}
+
 void FxLable::draw(QPainter* painter, const QRectF& rect)
 {
     // Filling the gradient layers changes views, which asks for another paint:
-    // an unchanged label leaves them as they are.
-    if (m_colorType != 0 && m_layersFor && *m_layersFor == layerState())
+    // an unchanged label leaves them as they are (layoutSubviews has normally
+    // filled them before the paint).
+    if (m_colorType != 0 && layersUpToDate())
         return;
     QPainter* const outer = m_context;
     const ContextTextState outerState = m_state;

@@ -144,6 +144,11 @@ public:
     void drawShadowLayer(const QRectF& rect);
     void drawBorderLayer(const QRectF& rect);
 
+    // Brings the layers up to date with the label's state (in gradient mode
+    // the layer images, in solid mode the hidden tree) ahead of the paint, so
+    // that the paint finds them ready and changes no views.
+    void layoutSubviews() override;
+
     void draw(QPainter* painter, const QRectF& bounds) override;
     // In gradient mode the label paints nothing itself (its layers do).
     bool drawsInsideBounds() const override { return m_colorType != 0; }
@@ -151,6 +156,9 @@ public:
 protected:
     // The size of "A" in the label's font, as the drawing path measures it.
     virtual QSizeF measureLetterA() const;
+    // Every change that asks for a redraw (text, font, colour) asks for the
+    // layers to be brought up to date before the paint.
+    void displayNeeded() override { setNeedsLayout(); }
 
 private:
     // Makes an image context of rect's size at the screen's scale current
@@ -176,6 +184,8 @@ private:
         }
     };
     LayerState layerState() const;
+    // Whether the layers show what the label's state asks for.
+    bool layersUpToDate() const;
 
     int m_type = 1;
     bool m_iOS7 = true;

@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -541,7 +542,8 @@ struct Ink
     QColor stroke;             // invalid or transparent: no stroke
     qreal strokeWidth = 0;     // points
     std::vector<QGlyphRun> bitmapRuns; // drawn as they are, positioned
-    QPointF origin;                     // where the bitmap runs' block starts
+    QPointF origin;                     // where the block starts (glyphs are the layout's outline moved there)
+    std::shared_ptr<Layout> layout;     // whose outline the glyphs are
 
     bool hasFill() const { return fill.isValid() && fill.alpha() > 0; }
     bool hasStroke() const { return stroke.isValid() && stroke.alpha() > 0 && strokeWidth > 0; }
@@ -560,7 +562,9 @@ struct Ink
     }
 };
 
-void paintInk(QPainter* painter, const Ink& ink, const QColor* solid = nullptr)
+// Draws the ink with the painter: the stroke, then the fill over it (solid:
+// both in that colour).
+void paintInkDirect(QPainter* painter, const Ink& ink, const QColor* solid = nullptr)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -574,6 +578,214 @@ void paintInk(QPainter* painter, const Ink& ink, const QColor* solid = nullptr)
             painter->drawGlyphRun(ink.origin, run);
     }
     painter->restore();
+}
+
+// --- Coverage ------------------------------------------------------------------------
+// The glyph outlines of a layout rasterised once, as 8-bit coverage in device
+// pixels, filled or stroked at a width: a label's shadow, outline, text and
+// mask images are all drawn from the same outline at the same place, so they
+// share one rasterisation of each instead of filling and stroking it anew for
+// every image (stroking glyph outlines is the slowest part of drawing text).
+// The coverage is what the painter's rasteriser gives for the path, so
+// compositing a colour through it (blendCoverage) sets the same pixels as
+// filling or stroking the path with that colour.
+
+struct Coverage
+{
+    QRect pixels; // device pixels the coverage image spans
+    QImage alpha; // Format_Alpha8 of pixels' size; null when the ink is empty
+};
+
+struct CoverageKey
+{
+    const Layout* layout = nullptr;
+    QPointF origin;
+    std::array<qreal, 6> device{};
+    qreal strokeWidth = 0; // drawn width; 0: the fill
+    bool operator==(const CoverageKey& o) const
+    {
+        return layout == o.layout && origin == o.origin && device == o.device && strokeWidth == o.strokeWidth;
+    }
+};
+
+struct CoverageEntry
+{
+    CoverageKey key;
+    std::shared_ptr<Layout> layout; // keeps the key's layout alive, so its address is not reused
+    std::shared_ptr<const Coverage> coverage;
+};
+
+// A label's state needs the fill and up to two stroke widths, at one or two
+// device transforms (an image and the window).
+constexpr size_t kCoverageCacheSize = 12;
+
+bool g_coverageOn = true;
+
+std::list<CoverageEntry>& coverageCache()
+{
+    static std::list<CoverageEntry> cache;
+    return cache;
+}
+
+std::array<qreal, 6> deviceKey(const QTransform& t)
+{
+    return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+}
+
+// The ink's outline filled (strokeWidth 0) or stroked with a flat-capped,
+// mitred pen of strokeWidth points, as coverage through the device transform.
+std::shared_ptr<const Coverage> coverageOf(const Ink& ink, const QTransform& device, qreal strokeWidth)
+{
+    CoverageKey key{ink.layout.get(), ink.origin, deviceKey(device), strokeWidth};
+    auto& cache = coverageCache();
+    if (ink.layout) {
+        for (auto it = cache.begin(); it != cache.end(); ++it) {
+            if (it->key == key) {
+                cache.splice(cache.begin(), cache, it);
+                return cache.front().coverage;
+            }
+        }
+    }
+    auto coverage = std::make_shared<Coverage>();
+    QRectF local = ink.glyphs.boundingRect();
+    if (!local.isEmpty()) {
+        local.adjust(-strokeWidth, -strokeWidth, strokeWidth, strokeWidth);
+        coverage->pixels = device.mapRect(local).toAlignedRect().adjusted(-2, -2, 2, 2);
+        // The same pixel grid as the device's, moved by whole pixels, so the
+        // rasteriser gives each pixel the coverage it gives it there.
+        QImage shape(coverage->pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        shape.fill(Qt::transparent);
+        {
+            QPainter sp(&shape);
+            sp.setRenderHint(QPainter::Antialiasing, true);
+            sp.setTransform(device * QTransform::fromTranslate(-coverage->pixels.left(), -coverage->pixels.top()));
+            if (strokeWidth > 0)
+                sp.strokePath(ink.glyphs, QPen(Qt::black, strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            else
+                sp.fillPath(ink.glyphs, Qt::black);
+        }
+        // The alpha channel, taken here: converting through QImage would hand
+        // the rows to worker threads, which costs more than the copy.
+        coverage->alpha = QImage(shape.size(), QImage::Format_Alpha8);
+        for (int y = 0, w = shape.width(); y < shape.height(); ++y) {
+            const QRgb* from = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+            uchar* to = coverage->alpha.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                to[x] = uchar(qAlpha(from[x]));
+        }
+    }
+    if (ink.layout) {
+        cache.push_front({key, ink.layout, coverage});
+        if (cache.size() > kCoverageCacheSize)
+            cache.pop_back();
+    }
+    return coverage;
+}
+
+// x × a / 255 on each byte of x, rounded as the painter's blending rounds.
+inline uint byteMul(uint x, uint a)
+{
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return uint(t) | uint(t >> 24);
+}
+
+// The premultiplied colour laid over target through the coverage, as the
+// painter lays a solid fill over it: c = colour × coverage, then c over what
+// is there.
+void blendCoverage(QImage& target, const Coverage& coverage, QRgb premultiplied)
+{
+    if (coverage.alpha.isNull())
+        return;
+    const QRect r = coverage.pixels & target.rect();
+    const bool opaque = qAlpha(premultiplied) == 255;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const uchar* m = coverage.alpha.constScanLine(y - coverage.pixels.top()) + (r.left() - coverage.pixels.left());
+        QRgb* d = reinterpret_cast<QRgb*>(target.scanLine(y)) + r.left();
+        for (int x = 0; x < r.width(); ++x) {
+            const uint a = m[x];
+            if (a == 0)
+                continue;
+            if (a == 255 && opaque) {
+                d[x] = premultiplied;
+            } else {
+                const uint c = byteMul(premultiplied, a);
+                d[x] = c + byteMul(d[x], 255 - qAlpha(c));
+            }
+        }
+    }
+}
+
+// The image the painter draws into, when the ink can be composited into its
+// pixels directly: an unshared premultiplied image, drawn into with plain
+// source-over at full opacity and no clip.
+QImage* directTarget(QPainter* painter, const Ink& ink)
+{
+    QPaintDevice* device = painter->device();
+    if (!g_coverageOn || !device || device->devType() != QInternal::Image || !ink.bitmapRuns.empty() || !ink.layout)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached() || painter->hasClipping() ||
+        painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    return image;
+}
+
+QRgb premultipliedOf(const QColor& colour)
+{
+    return qPremultiply(colour.rgba());
+}
+
+// Draws the ink: the stroke, then the fill over it (solid: both in that
+// colour), through the cached coverage where the painter allows it.
+void paintInk(QPainter* painter, const Ink& ink, const QColor* solid = nullptr)
+{
+    QImage* target = directTarget(painter, ink);
+    if (!target) {
+        paintInkDirect(painter, ink, solid);
+        return;
+    }
+    const QTransform device = painter->deviceTransform();
+    if (ink.hasStroke())
+        blendCoverage(*target, *coverageOf(ink, device, ink.strokeDrawnWidth()),
+                      premultipliedOf(solid ? *solid : ink.stroke));
+    if (ink.hasFill())
+        blendCoverage(*target, *coverageOf(ink, device, 0), premultipliedOf(solid ? *solid : ink.fill));
+}
+
+// The alpha of the ink painted in opaque black, over the device pixels of
+// `pixels`: the stroke's coverage, then the fill's laid over it.
+QImage inkAlpha(const Ink& ink, const QTransform& device, const QRect& pixels)
+{
+    QImage alpha(pixels.size(), QImage::Format_Alpha8);
+    alpha.fill(0);
+    bool empty = true; // nothing laid yet: the first coverage is copied as it is
+    auto lay = [&](const Coverage& c) {
+        if (c.alpha.isNull())
+            return;
+        const QRect r = c.pixels & pixels;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uchar* m = c.alpha.constScanLine(y - c.pixels.top()) + (r.left() - c.pixels.left());
+            uchar* d = alpha.scanLine(y - pixels.top()) + (r.left() - pixels.left());
+            if (empty) {
+                std::copy_n(m, r.width(), d);
+                continue;
+            }
+            for (int x = 0; x < r.width(); ++x) {
+                const uint a = m[x];
+                if (a != 0)
+                    d[x] = uchar(a + ((byteMul(d[x], 255 - a)) & 0xff));
+            }
+        }
+    };
+    if (ink.hasStroke()) {
+        lay(*coverageOf(ink, device, ink.strokeDrawnWidth()));
+        empty = false;
+    }
+    if (ink.hasFill())
+        lay(*coverageOf(ink, device, 0));
+    return alpha;
 }
 
 // The ink's shape as `colour`, moved by offset (points, in the painter's
@@ -608,33 +820,64 @@ void paintShadow(QPainter* painter, const Ink& ink, const QColor& colour, const 
     if (pixels.isEmpty())
         return;
 
-    QImage shape(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    shape.fill(Qt::transparent);
-    {
-        QPainter sp(&shape);
-        sp.setTransform(device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
-        const QColor opaque = Qt::black;
-        paintInk(&sp, ink, &opaque);
+    QImage mask;
+    if (g_coverageOn && ink.bitmapRuns.empty() && ink.layout) {
+        mask = inkAlpha(ink, device, pixels);
+    } else {
+        QImage shape(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        shape.fill(Qt::transparent);
+        {
+            QPainter sp(&shape);
+            sp.setTransform(device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+            const QColor opaque = Qt::black;
+            paintInkDirect(&sp, ink, &opaque);
+        }
+        mask = shape.convertToFormat(QImage::Format_Alpha8);
     }
-    QImage mask = shape.convertToFormat(QImage::Format_Alpha8);
     blurAlphaMask(mask, sigma);
 
     // Tint: the shadow colour at the mask's coverage.
-    QImage tinted(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     const QRgb c = colour.rgba();
     const int ca = qAlpha(c);
-    for (int y = 0; y < mask.height(); ++y) {
+    // The tinted pixel for each coverage value.
+    std::array<QRgb, 256> tint;
+    for (int m = 0; m < 256; ++m)
+        tint[size_t(m)] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), (m * ca + 127) / 255));
+    const int w = mask.width();
+    const int h = mask.height();
+    // On whole device pixels into an image the ink may be composited into,
+    // the tinted shadow goes straight onto it, as drawing the tinted image
+    // there would lay each pixel over what is there.
+    const QPointF at(pixels.left() + shift.x(), pixels.top() + shift.y());
+    const QPoint whole(int(std::lround(at.x())), int(std::lround(at.y())));
+    if (QImage* target = directTarget(painter, ink);
+        target && std::abs(at.x() - whole.x()) < 1e-9 && std::abs(at.y() - whole.y()) < 1e-9) {
+        const QRect r = QRect(whole, mask.size()) & target->rect();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uchar* m = mask.constScanLine(y - whole.y()) + (r.left() - whole.x());
+            QRgb* d = reinterpret_cast<QRgb*>(target->scanLine(y)) + r.left();
+            for (int x = 0, n = r.width(); x < n; ++x) {
+                const QRgb p = tint[m[x]];
+                const uint a = qAlpha(p);
+                if (a == 255)
+                    d[x] = p;
+                else if (a != 0)
+                    d[x] = p + byteMul(d[x], 255 - a);
+            }
+        }
+        return;
+    }
+    QImage tinted(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
         const uchar* m = mask.constScanLine(y);
         QRgb* out = reinterpret_cast<QRgb*>(tinted.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x) {
-            const int a = (m[x] * ca + 127) / 255;
-            out[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), a));
-        }
+        for (int x = 0; x < w; ++x)
+            out[x] = tint[m[x]];
     }
     tinted.setDevicePixelRatio(dpr);
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->drawImage(QPointF((pixels.left() + shift.x()) / dpr, (pixels.top() + shift.y()) / dpr), tinted);
+    painter->drawImage(QPointF(at.x() / dpr, at.y() / dpr), tinted);
     painter->restore();
 }
 
@@ -645,6 +888,7 @@ Ink inkFor(const std::shared_ptr<Layout>& layout, const QRectF& rect)
     ink.glyphs = layout->outline.translated(rect.topLeft());
     ink.bitmapRuns = layout->bitmapRuns;
     ink.origin = rect.topLeft();
+    ink.layout = layout;
     return ink;
 }
 
@@ -763,9 +1007,16 @@ void drawTextV6(QPainter* painter, const QString& text, const QRectF& rect, cons
     paintInk(painter, ink);
 }
 
+void setInkCoverage(bool on)
+{
+    g_coverageOn = on;
+    coverageCache().clear();
+}
+
 void clearTextLayoutCache()
 {
     layoutCache().clear();
+    coverageCache().clear();
 }
 
 } // namespace captions

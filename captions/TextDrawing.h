@@ -21,7 +21,8 @@
 // down, on both paths.
 //
 // Measuring is cached: the last layouts per (text, font, width) are kept, so
-// measuring and then drawing the same text costs one layout. Main thread only.
+// measuring and then drawing the same text costs one layout; so is the glyph
+// coverage drawing rasterises (setInkCoverage). Main thread only.
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -112,7 +113,13 @@ QSizeF measureTextV6UpTo(const QString& text, const QFont& font, qreal maxWidth,
 void drawTextV6(QPainter* painter, const QString& text, const QRectF& rect, const QFont& font,
                 const ContextTextState& state);
 
-// Drops the cached layouts (tests and benchmarks measure cold with it).
+// Drops the cached layouts and glyph coverage (tests and benchmarks measure
+// cold with it).
 void clearTextLayoutCache();
+// On (the default), glyph outlines are rasterised once per layout, place,
+// device transform and stroke width, and the fills, strokes and shadow shapes
+// drawn from that coverage; off, every one is rasterised by the painter, as
+// the reference the cached drawing is checked against.
+void setInkCoverage(bool on);
 
 } // namespace captions

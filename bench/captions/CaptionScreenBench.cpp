@@ -186,6 +186,7 @@ void BM_CaptionGestureToScreen(benchmark::State& state)
 
     Split split;
     int step = 1;
+    const int paintsBefore = screen.counter.paints;
     for (auto _ : state) {
         const int paints = screen.counter.paints;
         const auto start = Clock::now();
@@ -195,6 +196,8 @@ void BM_CaptionGestureToScreen(benchmark::State& state)
             state.SkipWithError("the window did not repaint");
         split.add(start, handled, screen.counter);
     }
+    // More than one: a step that asks for a second repaint.
+    state.counters["paints_per_step"] = double(screen.counter.paints - paintsBefore) / std::max(1, step - 1);
     screen.dispatcher().touchUp(at(step));
     split.report(state);
     state.counters["angle_deg"] = c->rotate() * 180 / M_PI;

@@ -9,6 +9,7 @@
 #include "platform/kit/ViewPrivate.h"
 #include "platform/kit/WindowHost.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 
 #include <algorithm>
@@ -582,6 +583,18 @@ void View::boundsSizeChanged(const QSizeF& oldSize)
 
 namespace {
 
+// Asks a view for the layout pass it scheduled.
+class LayoutPassEvent : public QEvent
+{
+public:
+    LayoutPassEvent() : QEvent(kind()) {}
+    static QEvent::Type kind()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+};
+
 // Shares delta among the flexible parts of one axis in proportion to their
 // lengths, or equally when they are all zero.
 void shareChange(qreal delta, qreal& before, bool flexBefore, qreal& size, bool flexSize, qreal& after,
@@ -626,19 +639,24 @@ void View::setNeedsLayout()
     if (m_layoutScheduled)
         return;
     m_layoutScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_layoutScheduled = false;
-            // Lay out from the top so that a parent's layout comes first.
-            View* top = this;
-            for (View* v = superview(); v; v = v->superview()) {
-                if (v->m_needsLayout)
-                    top = v;
-            }
-            top->layoutIfNeeded();
-        },
-        Qt::QueuedConnection);
+    // Posted ahead of the window's repaint, which comes with a lower priority,
+    // so that the paint finds the views laid out.
+    QCoreApplication::postEvent(this, new LayoutPassEvent, Qt::HighEventPriority);
+}
+
+bool View::event(QEvent* event)
+{
+    if (event->type() != LayoutPassEvent::kind())
+        return QGraphicsObject::event(event);
+    m_layoutScheduled = false;
+    // Lay out from the top so that a parent's layout comes first.
+    View* top = this;
+    for (View* v = superview(); v; v = v->superview()) {
+        if (v->m_needsLayout)
+            top = v;
+    }
+    top->layoutIfNeeded();
+    return true;
 }
 
 void View::layoutIfNeeded()

@@ -321,6 +321,13 @@ public:
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    bool event(QEvent* event) override;
+    // Called by setNeedsDisplay(). A view that prepares what it shows ahead of
+    // the window's paint (images it hands to its subviews, say) asks for a
+    // layout pass here and prepares it in layoutSubviews(), which runs before
+    // the paint: views changed inside draw() would ask for a second paint.
+    // The default does nothing.
+    virtual void displayNeeded() {}
 
 private:
     friend struct detail::ViewAccess;

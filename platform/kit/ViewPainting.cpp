@@ -437,6 +437,7 @@ void View::setNeedsDisplay()
 {
     redraw();
     notifyMaskOwner();
+    displayNeeded();
 }
 
 QRectF View::boundingRect() const

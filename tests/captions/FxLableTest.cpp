@@ -5,6 +5,7 @@
 #include "captions/TextDrawing.h"
 #include "platform/kit/Device.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -543,3 +544,95 @@ TEST_F(FxLableTest, MeasuringWrapsAtWordsWithinTheWidth)
 }
 
 } // namespace
+
+// The glyph coverage is rasterised once and every fill, stroke and shadow
+// shape of a drawing is composited from it: each style on both paths, solid
+// and in gradient, draws the same pixels as when the painter rasterises each
+// of them itself.
+TEST_F(FxLableTest, DrawingFromCachedCoverageEqualsThePaintersOwn)
+{
+    const auto draw = [&](double version, int type, bool gradient, bool cached) {
+        captions::setInkCoverage(cached);
+        auto label = makeLabel(version, type, QStringLiteral("Wavy fig, AVA"), QColor(250, 200, 40), 37);
+        label->setFrame(QRectF(3.3, 0, 251.7, 93.4));
+        if (gradient)
+            useGradient(*label, Qt::green);
+        return render(*label);
+    };
+    useDevice(kNewer, 2);
+    for (double version : {kNewer, kOlder})
+        for (int type = 1; type <= 16; ++type)
+            for (bool gradient : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "version " << version << " style " << type << " gradient "
+                                                << gradient);
+                const QImage reference = draw(version, type, gradient, false);
+                const QImage cached = draw(version, type, gradient, true);
+                ASSERT_EQ(cached.size(), reference.size());
+                int worst = 0;
+                for (int y = 0; y < cached.height(); ++y)
+                    for (int x = 0; x < cached.width(); ++x) {
+                        const QRgb p = cached.pixel(x, y), q = reference.pixel(x, y);
+                        worst = std::max({worst, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                                          std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+                    }
+                EXPECT_EQ(worst, 0);
+            }
+    captions::setInkCoverage(true);
+}
+
+// A gradient label brings its layers up to date when control returns to the
+// event loop, before any paint, so the paint changes no views; after each
+// change that must redraw, what it shows equals a label made afresh in the
+// new state without any cached drawing, and painting it again leaves its
+// layers as they are.
+TEST_F(FxLableTest, GradientLayersAreReadyBeforeThePaintAndFollowEveryChange)
+{
+    struct Change {
+        const char* name;
+        std::function<void(FxLable&)> apply;
+    };
+    const Change changes[] = {
+        {"text", [](FxLable& l) { l.setText(QStringLiteral("Dusk at sea")); }},
+        {"font", [](FxLable& l) { l.setFont(helvetica(31)); }},
+        {"size", [](FxLable& l) { l.setFrame(QRectF(0, 0, 210.5, 70)); }},
+        {"style", [](FxLable& l) { l.setType(10); l.setNeedsDisplay(); }},
+        {"colour", [](FxLable& l) { l.setPureColor(Qt::red); l.setColorType(1); }},
+        {"gradient", [](FxLable& l) { useGradient(l, Qt::blue); }},
+        {"opacity", [](FxLable& l) { l.setAlpha(0.5); }},
+        {"scale", [](FxLable& l) { useDevice(l.isIOS7() ? kNewer : kOlder, 1); l.setNeedsDisplay(); }},
+    };
+    const auto layers = [](FxLable& l) {
+        return std::vector<QImage>{l.gradientBottom()->contents(), l.gradientTop()->contents(),
+                                   l.gradientMask()->contents()};
+    };
+    for (double version : {kNewer, kOlder})
+        for (const Change& change : changes) {
+            SCOPED_TRACE(testing::Message() << "version " << version << " " << change.name);
+            useDevice(version, 2);
+            auto label = makeLabel(version, 3, QStringLiteral("Aging"), Qt::white, 40);
+            useGradient(*label, Qt::green);
+            QCoreApplication::sendPostedEvents();
+            const std::vector<QImage> before = layers(*label);
+            EXPECT_FALSE(before[2].isNull()); // filled without a paint
+            change.apply(*label);
+            QCoreApplication::sendPostedEvents();
+            const std::vector<QImage> ready = layers(*label);
+
+            // The same state made afresh, every shape rasterised by the painter
+            // itself: nothing drawn before is reused.
+            const QImage shown = render(*label);
+            captions::setInkCoverage(false);
+            auto fresh = makeLabel(version, 3, QStringLiteral("Aging"), Qt::white, 40);
+            useGradient(*fresh, Qt::green);
+            change.apply(*fresh);
+            EXPECT_EQ(shown, render(*fresh));
+            captions::setInkCoverage(true);
+            const std::vector<QImage> painted = layers(*label);
+            EXPECT_EQ(painted, ready); // the paint drew nothing anew
+            for (size_t i = 0; i < painted.size(); ++i)
+                EXPECT_EQ(painted[i].cacheKey(), ready[i].cacheKey());
+            EXPECT_EQ(painted, layers(*fresh));
+            const bool looksDifferent = std::string(change.name) != "gradient" && std::string(change.name) != "opacity";
+            EXPECT_EQ(ready != before, looksDifferent);
+        }
+}

@@ -147,3 +147,30 @@ TEST(WindowHost, AClickAfterAResizeLandsOnThePointItShows)
         EXPECT_EQ(s.taps, before + 1);
     }
 }
+
+// A layout pass asked for together with a redraw runs before the window
+// paints, so what layoutSubviews prepares for the paint is ready for it.
+TEST(WindowHost, ALayoutPassAskedForWithARedrawRunsBeforeThePaint)
+{
+    struct Recording : kit::View
+    {
+        using View::View;
+        QString events; // L: a layout pass, D: drawn
+        void layoutSubviews() override { events += QChar('L'); }
+        void draw(QPainter*, const QRectF&) override { events += QChar('D'); }
+    };
+    Screen s;
+    auto* view = new Recording(QRectF(10, 10, 50, 50));
+    s.host.rootView()->addSubview(view);
+    s.host.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->events.contains(QChar('D')); }, 5000));
+    QTest::qWait(20);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        view->events.clear();
+        view->setNeedsDisplay();
+        view->setNeedsLayout();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->events.contains(QChar('D')); }, 5000));
+        EXPECT_TRUE(view->events.startsWith(QChar('L'))) << view->events.toStdString();
+    }
+}
