@@ -186,14 +186,21 @@ __attribute__((target("avx2"))) inline void splitLevels(__m256i n, __m256i& inde
     weight = _mm256_sub_epi16(x, _mm256_mullo_epi16(index, _mm256_set1_epi16(255)));
 }
 
-// Eight pixels at a time. The levels of all three channels are split into texel and
-// weight in 16-bit lanes at once (red and blue in one vector, green in another), the
-// weights and the entries' byte offsets are formed in vectors, and each pair of
-// pixels k, k + 4 takes its weights by an in-lane shuffle, so that the levels come
-// out of the packing in pixel order.
-__attribute__((target("avx2"), always_inline)) inline void lookupGroupAvx2(const std::uint32_t* in, __m256i vor,
-                                                                          const std::uint8_t* table,
-                                                                          std::uint32_t* out)
+// Eight pixels at a time, in two steps. The first splits the levels of all three
+// channels into texel and weight in 16-bit lanes at once (red and blue in one vector,
+// green in another) and forms the weights and the entries' byte offsets in vectors;
+// the second loads the entries and interpolates, each pair of pixels k, k + 4 taking
+// its weights by an in-lane shuffle, so that the levels come out of the packing in
+// pixel order. The loop runs the first step one group ahead of the second: the
+// entries' addresses are then ready when their loads issue, rather than at the end of
+// a long chain of dependent steps.
+struct alignas(32) GroupAvx2 {
+    __m256i p, wx, wy, wb0, wb1;
+    std::uint32_t first[8], second[8];
+};
+
+__attribute__((target("avx2"), always_inline)) inline void prepareGroupAvx2(const std::uint32_t* in, __m256i vor,
+                                                                           GroupAvx2& g)
 {
     const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
     const __m256i full16 = _mm256_set1_epi16(255), one16 = _mm256_set1_epi16(1);
@@ -202,19 +209,18 @@ __attribute__((target("avx2"), always_inline)) inline void lookupGroupAvx2(const
         = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12,
                            13, 12, 13);
     const __m256i tileColumn = _mm256_set1_epi32(7 << 10);
-    alignas(32) std::uint32_t first[8], second[8];
 
     const __m256i p = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), vor);
     __m256i rbIndex, rbWeight, gIndex, gWeight;
     splitLevels(_mm256_and_si256(p, lowBytes), rbIndex, rbWeight);                      // red low, blue high
     splitLevels(_mm256_and_si256(_mm256_srli_epi32(p, 8), lowBytes), gIndex, gWeight); // green low
+    g.p = p;
     // Bytes (255 - fx, fx) twice for the byte multiply-add, 16-bit (255 - fy, fy) for
     // the row step, 32-bit 255 - fb and fb for the blue step.
-    const __m256i wx
-        = _mm256_shuffle_epi8(_mm256_mullo_epi16(_mm256_add_epi16(rbWeight, one16), full16), twiceLowWord);
-    const __m256i wy = _mm256_blend_epi16(_mm256_sub_epi16(full16, gWeight), _mm256_slli_epi32(gWeight, 16), 0xAA);
-    const __m256i wb1 = _mm256_srli_epi32(rbWeight, 16);
-    const __m256i wb0 = _mm256_sub_epi32(_mm256_set1_epi32(255), wb1);
+    g.wx = _mm256_shuffle_epi8(_mm256_mullo_epi16(_mm256_add_epi16(rbWeight, one16), full16), twiceLowWord);
+    g.wy = _mm256_blend_epi16(_mm256_sub_epi16(full16, gWeight), _mm256_slli_epi32(gWeight, 16), 0xAA);
+    g.wb1 = _mm256_srli_epi32(rbWeight, 16);
+    g.wb0 = _mm256_sub_epi32(_mm256_set1_epi32(255), g.wb1);
     // Byte offset of entry (x, y) of tile b: tile row b / 8 at 512 * 64 entries, tile
     // column b % 8 at 64, row y at 512, column x; rbIndex holds x | b << 16.
     const __m256i column = _mm256_and_si256(_mm256_srli_epi32(rbIndex, 6), tileColumn);
@@ -226,34 +232,46 @@ __attribute__((target("avx2"), always_inline)) inline void lookupGroupAvx2(const
     const __m256i step = _mm256_blendv_epi8(_mm256_set1_epi32(64 * kEntryBytes),
                                             _mm256_set1_epi32((512 * 64 - 7 * 64) * kEntryBytes),
                                             _mm256_cmpeq_epi32(column, tileColumn));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(first), offset);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(second), _mm256_add_epi32(offset, step));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(g.first), offset);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(g.second), _mm256_add_epi32(offset, step));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void finishGroupAvx2(GroupAvx2& g, const std::uint8_t* table,
+                                                                          std::uint32_t* out)
+{
     // The offsets are read back one by one as plain loads, cheaper than extracting
     // them from the vectors (which the compiler would otherwise do).
-    asm("" : "+m"(first), "+m"(second));
-    const __m256i l0 = levelsOfPair<0>(table, first, second, wx, wy, wb0, wb1);
-    const __m256i l1 = levelsOfPair<1>(table, first, second, wx, wy, wb0, wb1);
-    const __m256i l2 = levelsOfPair<2>(table, first, second, wx, wy, wb0, wb1);
-    const __m256i l3 = levelsOfPair<3>(table, first, second, wx, wy, wb0, wb1);
+    asm("" : "+m"(g.first), "+m"(g.second));
+    const __m256i l0 = levelsOfPair<0>(table, g.first, g.second, g.wx, g.wy, g.wb0, g.wb1);
+    const __m256i l1 = levelsOfPair<1>(table, g.first, g.second, g.wx, g.wy, g.wb0, g.wb1);
+    const __m256i l2 = levelsOfPair<2>(table, g.first, g.second, g.wx, g.wy, g.wb0, g.wb1);
+    const __m256i l3 = levelsOfPair<3>(table, g.first, g.second, g.wx, g.wy, g.wb0, g.wb1);
     // Lanes: pixels 0 1 | 4 5 and 2 3 | 6 7 as 16 bits, then 0 1 2 3 | 4 5 6 7.
     const __m256i levels = _mm256_packus_epi16(_mm256_packs_epi32(l0, l1), _mm256_packs_epi32(l2, l3));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                        _mm256_blendv_epi8(levels, p, _mm256_set1_epi32(int(0xFF000000u))));
+                        _mm256_blendv_epi8(levels, g.p, _mm256_set1_epi32(int(0xFF000000u))));
 }
 
 __attribute__((target("avx2"))) void lookupEightAvx2(const std::uint32_t* in, std::uint32_t inOr,
                                                       const std::uint8_t* table, std::uint32_t* out, int count)
 {
     const __m256i vor = _mm256_set1_epi32(int(inOr));
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-        lookupGroupAvx2(in + i, vor, table, out + i);
-    if (i < count) {
+    GroupAvx2 groups[2];
+    const int whole = count / 8;
+    if (whole > 0)
+        prepareGroupAvx2(in, vor, groups[0]);
+    for (int k = 0; k < whole; ++k) {
+        if (k + 1 < whole)
+            prepareGroupAvx2(in + 8 * (k + 1), vor, groups[(k + 1) & 1]);
+        finishGroupAvx2(groups[k & 1], table, out + 8 * k);
+    }
+    if (const int rest = count - 8 * whole; rest > 0) {
         // The last few pixels run through the same code from a padded copy.
         alignas(32) std::uint32_t tailIn[8] = {}, tailOut[8];
-        std::memcpy(tailIn, in + i, std::size_t(count - i) * 4);
-        lookupGroupAvx2(tailIn, vor, table, tailOut);
-        std::memcpy(out + i, tailOut, std::size_t(count - i) * 4);
+        std::memcpy(tailIn, in + 8 * whole, std::size_t(rest) * 4);
+        prepareGroupAvx2(tailIn, vor, groups[0]);
+        finishGroupAvx2(groups[0], table, tailOut);
+        std::memcpy(out + 8 * whole, tailOut, std::size_t(rest) * 4);
     }
 }
 
