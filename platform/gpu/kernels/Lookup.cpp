@@ -208,8 +208,6 @@ __attribute__((target("avx2"), always_inline)) inline void prepareGroupAvx2(cons
     const __m256i twiceLowWord
         = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12,
                            13, 12, 13);
-    const __m256i tileColumn = _mm256_set1_epi32(7 << 10);
-
     const __m256i p = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), vor);
     __m256i rbIndex, rbWeight, gIndex, gWeight;
     splitLevels(_mm256_and_si256(p, lowBytes), rbIndex, rbWeight);                      // red low, blue high
@@ -221,17 +219,19 @@ __attribute__((target("avx2"), always_inline)) inline void prepareGroupAvx2(cons
     g.wy = _mm256_blend_epi16(_mm256_sub_epi16(full16, gWeight), _mm256_slli_epi32(gWeight, 16), 0xAA);
     g.wb1 = _mm256_srli_epi32(rbWeight, 16);
     g.wb0 = _mm256_sub_epi32(_mm256_set1_epi32(255), g.wb1);
-    // Byte offset of entry (x, y) of tile b: tile row b / 8 at 512 * 64 entries, tile
-    // column b % 8 at 64, row y at 512, column x; rbIndex holds x | b << 16.
-    const __m256i column = _mm256_and_si256(_mm256_srli_epi32(rbIndex, 6), tileColumn);
-    const __m256i offset = _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(rbIndex, _mm256_set1_epi32(int(0xFFF80000u))), column),
-        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(rbIndex, 4), _mm256_set1_epi32(63 << 4)),
-                        _mm256_and_si256(_mm256_slli_epi32(gIndex, 13), _mm256_set1_epi32(63 << 13))));
+    // Entry (x, y) of tile b: tile row b / 8 at 512 * 64 entries, tile column b % 8 at
+    // 64, row y at 512, column x, that is 64 b + 512 y + x + (512 * 64 - 512) (b / 8)
+    // entries; rbIndex holds x | b << 16, gIndex y in its low half.
+    const __m256i tileRow = _mm256_and_si256(rbIndex, _mm256_set1_epi32(int(0xFFF80000u))); // (b / 8) << 19
+    const __m256i offset = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(rbIndex, _mm256_set1_epi32(kEntryBytes | (64 * kEntryBytes) << 16)),
+                         _mm256_madd_epi16(gIndex, _mm256_set1_epi32(512 * kEntryBytes))),
+        _mm256_sub_epi32(tileRow, _mm256_srli_epi32(tileRow, 6)));
     // From tile b to b + 1: the next tile of the row, or the first of the next row.
+    const __m256i lastColumn = _mm256_set1_epi32(7 << 16);
     const __m256i step = _mm256_blendv_epi8(_mm256_set1_epi32(64 * kEntryBytes),
                                             _mm256_set1_epi32((512 * 64 - 7 * 64) * kEntryBytes),
-                                            _mm256_cmpeq_epi32(column, tileColumn));
+                                            _mm256_cmpeq_epi32(_mm256_and_si256(rbIndex, lastColumn), lastColumn));
     _mm256_store_si256(reinterpret_cast<__m256i*>(g.first), offset);
     _mm256_store_si256(reinterpret_cast<__m256i*>(g.second), _mm256_add_epi32(offset, step));
 }
