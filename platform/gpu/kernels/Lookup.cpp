@@ -131,9 +131,9 @@ void lookupSse2(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t
 // by 32-bit multiplies; the sum fits 32 bits with the offset (|v| <= 128 * 255^3 <
 // 2^31). The last step rounds v / 255^3 to the nearest level; there are no halves
 // (255^3 is odd), so that is floor((v + 128 * 255^3 + (255^3 - 1) / 2) / 255^3), and
-// for every such dividend (below 2^32) the quotient is its product with
-// ceil(2^52 / 255^3) shifted right by 52: the multiplier's excess over 2^52 / 255^3,
-// times the largest dividend, stays under one.
+// for every such dividend X (below 2^32) the quotient is X M >> 52 with
+// M = ceil(2^52 / 255^3): that is exact while (M 255^3 - 2^52) X < 2^52, and
+// M 255^3 - 2^52 = 950879 keeps it so up to X = 255^4 + 255^3 / 2.
 constexpr std::uint32_t kRoundingBias = 128u * 16581375u + 8290687u;
 constexpr std::uint32_t kLevelMultiplier = 271605921u; // ceil(2^52 / 255^3)
 constexpr int kLevelShift = 52;
