@@ -96,11 +96,11 @@ std::uint32_t lookupOne(std::uint32_t in, std::uint32_t inOr, const std::uint32_
 }
 
 // Tolerances against the references. The blend is exact integer arithmetic (0). The
-// lookup forms are exact integer arithmetic too (and equal to each other, tested over
-// every colour below), but the reference samples at normalised coordinates in double (1). The hue forms fold the
-// opacity and the 1/255 scaling into the matrix, which moves results by a few float
-// ulps: again only values next to an edge can change level (1). Resampling weights
-// are single precision (1).
+// lookup forms round exact integer results too (and agree with each other on every
+// colour, tested below), but the reference samples at normalised coordinates in
+// double (1). The hue forms fold the opacity and the 1/255 scaling into the matrix,
+// which moves results by a few float ulps: again only values next to an edge can
+// change level (1). Resampling weights are single precision (1).
 TEST_P(EachIsa, VectorFormsMatchTheReferencesOnRandomData)
 {
     constexpr int n = 4099; // not a multiple of any vector width: tails are covered
@@ -363,7 +363,6 @@ TEST_P(EachIsa, ScreenBlendCases)
     screenBlend(&half, 0, &other, 0, &o, 1);
     EXPECT_EQ(o, rgba(192, 128, 255, 192));
 }
-
 
 // Every one of the 2^24 colours, through an identity, a built-in filter and a random
 // table: each vector form gives exactly the scalar form's output. The inputs carry
