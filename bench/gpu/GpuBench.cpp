@@ -219,6 +219,11 @@ void BM_Kernel(benchmark::State& state)
     const gpu::kernels::LookupTable preparedFilter(reinterpret_cast<const std::uint32_t*>(filter.constBits()),
                                                    int(filter.bytesPerLine() / 4));
     const auto* pp = reinterpret_cast<const std::uint32_t*>(photo.constBits());
+    // Colours from a small corner of one tile pair, so that the entries read stay in
+    // the L1 cache: the lookup's arithmetic alone.
+    std::vector<std::uint32_t> nearby(pa, pa + n);
+    for (std::uint32_t& p : nearby)
+        p = (p & 0x0F0F0Fu) | 0x00400000u | 0xFF000000u;
     for (auto _ : state) {
         switch (kernel) {
         case 0:
@@ -236,11 +241,15 @@ void BM_Kernel(benchmark::State& state)
         case 4:
             gpu::kernels::lookup(pp, 0xFF000000u, preparedFilter, out.data(), n);
             break;
+        case 5:
+            gpu::kernels::lookup(nearby.data(), 0, prepared, out.data(), n);
+            break;
         }
         benchmark::DoNotOptimize(out.data());
     }
     gpu::kernels::useBestIsa();
-    static const char* names[] = {"blend", "hue", "lookup(smooth)", "lookup(random)", "lookup(photo)"};
+    static const char* names[] = {"blend", "hue", "lookup(smooth)", "lookup(random)", "lookup(photo)",
+                                  "lookup(in L1)"};
     state.SetLabel(std::string(names[kernel]) + " " + gpu::kernels::isaName(isa) + ", one thread");
     state.counters["ns/px"] = benchmark::Counter(double(n) * double(state.iterations()),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -248,7 +257,7 @@ void BM_Kernel(benchmark::State& state)
 BENCHMARK(BM_Kernel)
     ->ArgsProduct({{int(gpu::kernels::Isa::Scalar), int(gpu::kernels::Isa::Sse2), int(gpu::kernels::Isa::Avx2),
                     int(gpu::kernels::Isa::Avx512)},
-                   {0, 1, 2, 3, 4}})
+                   {0, 1, 2, 3, 4, 5}})
     ->Unit(benchmark::kMillisecond);
 
 // The same kernels as the stages call them, one short row at a time (the 640-pixel

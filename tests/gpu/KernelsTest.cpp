@@ -1,6 +1,7 @@
 // The kernels' arithmetic, and the vector forms against the plain references.
 #include "platform/gpu/Kernels.h"
 #include "platform/gpu/kernels/Isa.h"
+#include "resources/Resources.h"
 #include "tests/gpu/GpuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -95,11 +96,11 @@ std::uint32_t lookupOne(std::uint32_t in, std::uint32_t inOr, const std::uint32_
 }
 
 // Tolerances against the references. The blend is exact integer arithmetic (0). The
-// lookup's last interpolation step runs in single precision, so a value within about
-// 3e-5 of a rounding edge may land on the other level (1). The hue forms fold the
-// opacity and the 1/255 scaling into the matrix, which moves results by a few float
-// ulps: again only values next to an edge can change level (1). Resampling weights
-// are single precision (1).
+// lookup forms round exact integer results too (and agree with each other on every
+// colour, tested below), but the reference samples at normalised coordinates in
+// double (1). The hue forms fold the opacity and the 1/255 scaling into the matrix,
+// which moves results by a few float ulps: again only values next to an edge can
+// change level (1). Resampling weights are single precision (1).
 TEST_P(EachIsa, VectorFormsMatchTheReferencesOnRandomData)
 {
     constexpr int n = 4099; // not a multiple of any vector width: tails are covered
@@ -361,6 +362,43 @@ TEST_P(EachIsa, ScreenBlendCases)
     std::uint32_t o = 0;
     screenBlend(&half, 0, &other, 0, &o, 1);
     EXPECT_EQ(o, rgba(192, 128, 255, 192));
+}
+
+// Every one of the 2^24 colours, through an identity, a built-in filter and a random
+// table: each vector form gives exactly the scalar form's output. The inputs carry
+// varying alpha (which must be kept), and the count leaves tails for the narrower
+// loops.
+TEST(Kernels, EveryFormGivesTheScalarOutputForEveryColour)
+{
+    constexpr int kColours = 1 << 24, kCount = kColours + 5;
+    std::vector<std::uint32_t> in(kCount), expected(kCount), out(kCount);
+    for (int c = 0; c < kCount; ++c)
+        in[std::size_t(c)] = std::uint32_t(c % kColours) | (std::uint32_t(c * 151u) << 24);
+    const QImage filter
+        = QImage(resourcePath(QStringLiteral("lookup9.png"))).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_EQ(filter.size(), QSize(512, 512));
+    const std::pair<const char*, QImage> tables[] = {
+        {"identity", gputest::identityTable()}, {"lookup9", filter}, {"random", gputest::randomImage(512, 512, 11)}};
+    for (const auto& [name, image] : tables) {
+        const LookupTable table(reinterpret_cast<const std::uint32_t*>(image.constBits()),
+                                int(image.bytesPerLine() / 4));
+        forceIsa(Isa::Scalar);
+        lookup(in.data(), 0, table, expected.data(), kCount);
+        for (Isa isa : {Isa::Sse2, Isa::Avx2, Isa::Avx512}) {
+            forceIsa(isa);
+            if (activeIsa() != isa)
+                continue;
+            lookup(in.data(), 0, table, out.data(), kCount);
+            int wrong = 0;
+            for (int c = 0; c < kCount; ++c) {
+                if (out[std::size_t(c)] != expected[std::size_t(c)] && wrong++ < 3)
+                    ADD_FAILURE() << name << " " << isaName(isa) << ": colour " << std::hex << in[std::size_t(c)]
+                                  << " gives " << out[std::size_t(c)] << ", scalar " << expected[std::size_t(c)];
+            }
+            EXPECT_EQ(wrong, 0) << name << " " << isaName(isa);
+        }
+    }
+    useBestIsa();
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // position inside each; the two bilinear samples are mixed by blue's fraction.
 // lookupReference does this in double precision on normalised coordinates, for a
 // table of any size; the fast forms, for the 512 x 512 tables in use, compute the
-// same weights as exact integers (below) and keep the output within one level of the
-// reference.
+// same weights as exact integers (below), round the exact result, and so give the
+// same output in every form, within one level of the reference.
 #include "platform/gpu/kernels/Isa.h"
 
 #include <array>
@@ -80,14 +80,14 @@ void lookupFixedScalar(const std::uint32_t* in, std::uint32_t inOr, const std::u
 
 #if SUNVALE_GPU_X86
 // One pixel per 128-bit vector: each texel pair (x, x + 1) is one 64-bit load; the red
-// interpolation is a multiply-add of interleaved bytes, green and blue run in floats,
-// where every intermediate up to the green step is an exact integer.
+// interpolation is a multiply-add of interleaved bytes, green runs in floats, where
+// every intermediate is an exact integer, and blue in double.
 void lookupSse2(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t* table, int stride,
                 std::uint32_t* out, int count)
 {
     const LevelSplit& ls = levelSplit();
     const __m128i zero = _mm_setzero_si128();
-    const __m128 scale = _mm_set1_ps(float(1.0 / (255.0 * 255.0 * 255.0)));
+    constexpr double toLevel = 1.0 / (255.0 * 255.0 * 255.0);
     auto lerpX = [&](const std::uint32_t* t, __m128i w) {
         const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t));
         const __m128i il = _mm_unpacklo_epi8(_mm_unpacklo_epi8(v, _mm_srli_epi64(v, 32)), zero);
@@ -104,9 +104,13 @@ void lookupSse2(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t
         const __m128 wy0 = _mm_set1_ps(float(255 - fy)), wy1 = _mm_set1_ps(float(fy));
         const __m128 s1 = _mm_add_ps(_mm_mul_ps(lerpX(t1, wx), wy0), _mm_mul_ps(lerpX(t1 + stride, wx), wy1));
         const __m128 s2 = _mm_add_ps(_mm_mul_ps(lerpX(t2, wx), wy0), _mm_mul_ps(lerpX(t2 + stride, wx), wy1));
-        const __m128 v = _mm_mul_ps(
-            _mm_add_ps(_mm_mul_ps(s1, _mm_set1_ps(float(255 - fb))), _mm_mul_ps(s2, _mm_set1_ps(float(fb)))), scale);
-        const __m128i q = _mm_cvtps_epi32(v);
+        // Blue in double: s1 (255 - fb) + s2 fb is exact there, and the scaling's
+        // error is far below the distance of any v / 255^3 from a half level.
+        const __m128d wb0 = _mm_set1_pd(double(255 - fb) * toLevel), wb1 = _mm_set1_pd(double(fb) * toLevel);
+        auto mix = [&](__m128 a, __m128 b) {
+            return _mm_cvtpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(a), wb0), _mm_mul_pd(_mm_cvtps_pd(b), wb1)));
+        };
+        const __m128i q = _mm_unpacklo_epi64(mix(s1, s2), mix(_mm_movehl_ps(s1, s1), _mm_movehl_ps(s2, s2)));
         const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q, q), zero);
         out[i] = (std::uint32_t(_mm_cvtsi128_si32(packed)) & 0x00FFFFFFu) | (p & 0xFF000000u);
     }
@@ -114,202 +118,161 @@ void lookupSse2(const std::uint32_t* in, std::uint32_t inOr, const std::uint32_t
 
 #endif
 
-// Per-level tables for the neighbourhood form: red gives the column and the x weights
-// as unsigned bytes (w0, w1) repeated, green the row offset and the y weights as
-// 16-bit pairs (255 - fy, fy), blue the two tiles' offsets and the blue weights.
-struct alignas(16) LevelVectors {
-    std::uint8_t wx[256][16];
-    std::int16_t wy[256][8];
-    // Blue weights with the final 1 / 255^3 folded in.
-    float wb0[256][4];
-    float wb1[256][4];
-    // Byte offsets into the neighbourhood table (16 bytes an entry).
-    std::ptrdiff_t column[256];
-    std::ptrdiff_t rowOffset[256];
-    std::ptrdiff_t tile1[256];
-    std::ptrdiff_t tile2[256];
-};
-
-const LevelVectors& levelVectors()
-{
-    static const LevelVectors* vectors = [] {
-        auto* v = new LevelVectors{};
-        const LevelSplit& ls = levelSplit();
-        constexpr double toLevel = 1.0 / (255.0 * 255.0 * 255.0);
-        for (int n = 0; n < 256; ++n) {
-            const int i = ls.index[n], f = ls.weight[n];
-            for (int k = 0; k < 8; ++k) {
-                v->wx[n][2 * k] = std::uint8_t(255 - f);
-                v->wx[n][2 * k + 1] = std::uint8_t(f);
-            }
-            for (int k = 0; k < 4; ++k) {
-                v->wy[n][2 * k] = std::int16_t(255 - f);
-                v->wy[n][2 * k + 1] = std::int16_t(f);
-                v->wb0[n][k] = float((255 - f) * toLevel);
-                v->wb1[n][k] = float(f * toLevel);
-            }
-            auto tileOffset = [](int t) { return std::ptrdiff_t((t >> 3) * 64 * 512 + (t & 7) * 64) * 16; };
-            v->column[n] = std::ptrdiff_t(i) * 16;
-            v->rowOffset[n] = std::ptrdiff_t(i) * 512 * 16;
-            v->tile1[n] = tileOffset(i);
-            v->tile2[n] = tileOffset(i + 1);
-        }
-        return v;
-    }();
-    return *vectors;
-}
-
 #if SUNVALE_GPU_X86
-// Texels are stored offset by -128 so that the unsigned-by-signed byte multiply-add
+// The vector forms below read the neighbourhood table (built further down): entry
+// (x, y) holds the texels (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1) channel by
+// channel, each byte offset by -128 so that the unsigned-by-signed byte multiply-add
 // applies the x weights (up to 255) without overflow: w0 (t0 - 128) + w1 (t1 - 128)
-// = w0 t0 + w1 t1 - 128 * 255. The offset carries through the y and blue steps and
-// comes out as exactly -128 at the end.
-__attribute__((target("avx2"))) void lookupNeighbourhoods(const std::uint32_t* in, std::uint32_t inOr,
-                                                           const std::uint8_t* table, std::uint32_t* out,
-                                                           int count)
+// = w0 t0 + w1 t1 - 128 * 255. The offset carries through the y and blue steps as
+// -128 * 255^3, which the rounding adds back.
+//
+// Every step is exact integer arithmetic, so the vector forms give the scalar form's
+// output bit for bit: x by bytes into 16 bits, y by 16-bit pairs into 32 bits, blue
+// by 32-bit multiplies; the sum fits 32 bits with the offset (|v| <= 128 * 255^3 <
+// 2^31). The last step rounds v / 255^3 to the nearest level; there are no halves
+// (255^3 is odd), so that is floor((v + 128 * 255^3 + (255^3 - 1) / 2) / 255^3), and
+// for every such dividend X (below 2^32) the quotient is X M >> 52 with
+// M = ceil(2^52 / 255^3): that is exact while (M 255^3 - 2^52) X < 2^52, and
+// M 255^3 - 2^52 = 950879 keeps it so up to X = 255^4 + 255^3 / 2.
+constexpr std::uint32_t kRoundingBias = 128u * 16581375u + 8290687u;
+constexpr std::uint32_t kLevelMultiplier = 271605921u; // ceil(2^52 / 255^3)
+constexpr int kLevelShift = 52;
+
+// Entries are 16 bytes: byte offsets into the table.
+constexpr int kEntryBytes = 16;
+
+// The 32-bit quotients of eight dividends, one per lane (see above).
+__attribute__((target("avx2"))) inline __m256i roundLevels(__m256i v)
 {
-    const LevelVectors& lv = levelVectors();
-    const __m128 offset = _mm_set1_ps(128.0f);
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t p = in[i] | inOr;
-        const unsigned r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
-        const std::uint8_t* base = table + lv.column[r] + lv.rowOffset[g];
-        const __m128i wx = _mm_load_si128(reinterpret_cast<const __m128i*>(lv.wx[r]));
-        const __m128i wy = _mm_load_si128(reinterpret_cast<const __m128i*>(lv.wy[g]));
-        const __m128i t1 = _mm_load_si128(reinterpret_cast<const __m128i*>(base + lv.tile1[b]));
-        const __m128i t2 = _mm_load_si128(reinterpret_cast<const __m128i*>(base + lv.tile2[b]));
-        const __m128i s1 = _mm_madd_epi16(_mm_maddubs_epi16(wx, t1), wy);
-        const __m128i s2 = _mm_madd_epi16(_mm_maddubs_epi16(wx, t2), wy);
-        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s1), _mm_load_ps(lv.wb0[b])),
-                              _mm_mul_ps(_mm_cvtepi32_ps(s2), _mm_load_ps(lv.wb1[b])));
-        v = _mm_add_ps(v, offset);
-        const __m128i o = _mm_cvtps_epi32(v);
-        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(o, o), o);
-        out[i] = (std::uint32_t(_mm_cvtsi128_si32(packed)) & 0x00FFFFFFu) | (p & 0xFF000000u);
-    }
+    const __m256i multiplier = _mm256_set1_epi32(int(kLevelMultiplier));
+    const __m256i x = _mm256_add_epi32(v, _mm256_set1_epi32(int(kRoundingBias)));
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, multiplier), kLevelShift);
+    const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), multiplier), kLevelShift - 32);
+    return _mm256_blend_epi32(even, odd, 0xAA);
 }
 
-__attribute__((target("avx2"))) inline __m256i loadTwo(const void* a, const void* b)
+__attribute__((target("avx2"))) inline __m256i loadTwo(const std::uint8_t* a, const std::uint8_t* b)
 {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(static_cast<const __m128i*>(a))),
-                                   _mm_load_si128(static_cast<const __m128i*>(b)), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a))),
+                                   _mm_load_si128(reinterpret_cast<const __m128i*>(b)), 1);
 }
 
-__attribute__((target("avx2"))) inline __m256 loadTwoPs(const float* a, const float* b)
+// Pixels k and k + 4 of a group of eight, one in each 128-bit lane: their two
+// entries, the x, y and blue steps, and the levels (R, G, B and an unused fourth).
+template <int K>
+__attribute__((target("avx2"))) inline __m256i levelsOfPair(const std::uint8_t* table, const std::uint32_t* first,
+                                                            const std::uint32_t* second, __m256i wx, __m256i wy,
+                                                            __m256i wb0, __m256i wb1)
 {
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(a)), _mm_load_ps(b), 1);
+    constexpr int spread = K * 0x55; // lane element K to all four
+    const __m256i t1 = loadTwo(table + first[K], table + first[K + 4]);
+    const __m256i t2 = loadTwo(table + second[K], table + second[K + 4]);
+    const __m256i wxk = _mm256_shuffle_epi32(wx, spread), wyk = _mm256_shuffle_epi32(wy, spread);
+    const __m256i s1 = _mm256_madd_epi16(_mm256_maddubs_epi16(wxk, t1), wyk);
+    const __m256i s2 = _mm256_madd_epi16(_mm256_maddubs_epi16(wxk, t2), wyk);
+    const __m256i v = _mm256_add_epi32(_mm256_mullo_epi32(s1, _mm256_shuffle_epi32(wb0, spread)),
+                                       _mm256_mullo_epi32(s2, _mm256_shuffle_epi32(wb1, spread)));
+    return roundLevels(v);
 }
 
-// Two pixels at a time, one in each 128-bit lane.
-__attribute__((target("avx2"))) void lookupNeighbourhoodsWide(const std::uint32_t* in, std::uint32_t inOr,
-                                                               const std::uint8_t* table, std::uint32_t* out,
-                                                               int count)
-{
-    const LevelVectors& lv = levelVectors();
-    const __m256 offset = _mm256_set1_ps(128.0f);
-    const std::uint8_t* q = table;
-    int i = 0;
-    for (; i + 2 <= count; i += 2) {
-        const std::uint32_t p0 = in[i] | inOr, p1 = in[i + 1] | inOr;
-        const unsigned r0 = p0 & 0xFF, g0 = (p0 >> 8) & 0xFF, b0 = (p0 >> 16) & 0xFF;
-        const unsigned r1 = p1 & 0xFF, g1 = (p1 >> 8) & 0xFF, b1 = (p1 >> 16) & 0xFF;
-        const std::uint8_t* base0 = q + lv.column[r0] + lv.rowOffset[g0];
-        const std::uint8_t* base1 = q + lv.column[r1] + lv.rowOffset[g1];
-        const __m256i wx = loadTwo(lv.wx[r0], lv.wx[r1]);
-        const __m256i wy = loadTwo(lv.wy[g0], lv.wy[g1]);
-        const __m256i t1 = loadTwo(base0 + lv.tile1[b0], base1 + lv.tile1[b1]);
-        const __m256i t2 = loadTwo(base0 + lv.tile2[b0], base1 + lv.tile2[b1]);
-        const __m256i s1 = _mm256_madd_epi16(_mm256_maddubs_epi16(wx, t1), wy);
-        const __m256i s2 = _mm256_madd_epi16(_mm256_maddubs_epi16(wx, t2), wy);
-        __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(s1), loadTwoPs(lv.wb0[b0], lv.wb0[b1])),
-                                 _mm256_mul_ps(_mm256_cvtepi32_ps(s2), loadTwoPs(lv.wb1[b0], lv.wb1[b1])));
-        v = _mm256_add_ps(v, offset);
-        const __m256i o = _mm256_cvtps_epi32(v);
-        const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(o, o), o);
-        out[i] = (std::uint32_t(_mm256_extract_epi32(packed, 0)) & 0x00FFFFFFu) | (p0 & 0xFF000000u);
-        out[i + 1] = (std::uint32_t(_mm256_extract_epi32(packed, 4)) & 0x00FFFFFFu) | (p1 & 0xFF000000u);
-    }
-    lookupNeighbourhoods(in + i, inOr, table, out + i, count - i);
-}
-
-// Level n: texel pair floor(63 n / 255) and the upper texel's weight (63 n mod 255),
-// the top level kept on the last pair with full weight (as levelSplit); eight at a
-// time. x / 255 for x <= 63 * 255 is (x * 32897) >> 23 exactly.
+// Level n, in 16-bit lanes: texel pair floor(63 n / 255) and the upper texel's weight
+// (63 n mod 255), the top level kept on the last pair with full weight (as
+// levelSplit). x / 255 for x <= 63 * 255 is (x * 32897) >> 23 exactly.
 __attribute__((target("avx2"))) inline void splitLevels(__m256i n, __m256i& index, __m256i& weight)
 {
-    const __m256i x = _mm256_sub_epi32(_mm256_slli_epi32(n, 6), n);
-    index = _mm256_min_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(32897)), 23),
-                             _mm256_set1_epi32(62));
-    weight = _mm256_sub_epi32(x, _mm256_sub_epi32(_mm256_slli_epi32(index, 8), index));
+    const __m256i x = _mm256_mullo_epi16(n, _mm256_set1_epi16(63));
+    index = _mm256_min_epu16(_mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(32897))), 7),
+                             _mm256_set1_epi16(62));
+    weight = _mm256_sub_epi16(x, _mm256_mullo_epi16(index, _mm256_set1_epi16(255)));
 }
 
-// The first entry of tile t in the 512-wide grid of entries.
-__attribute__((target("avx2"))) inline __m256i tileEntry(__m256i t)
+// Eight pixels at a time, in two steps. The first splits the levels of all three
+// channels into texel and weight in 16-bit lanes at once (red and blue in one vector,
+// green in another) and forms the weights and the entries' byte offsets in vectors;
+// the second loads the entries and interpolates, each pair of pixels k, k + 4 taking
+// its weights by an in-lane shuffle, so that the levels come out of the packing in
+// pixel order. The loop runs the first step one group ahead of the second: the
+// entries' addresses are then ready when their loads issue, rather than at the end of
+// a long chain of dependent steps.
+struct alignas(32) GroupAvx2 {
+    __m256i p, wx, wy, wb0, wb1;
+    std::uint32_t first[8], second[8];
+};
+
+__attribute__((target("avx2"), always_inline)) inline void prepareGroupAvx2(const std::uint32_t* in, __m256i vor,
+                                                                           GroupAvx2& g)
 {
-    return _mm256_add_epi32(_mm256_slli_epi32(_mm256_srli_epi32(t, 3), 15),
-                            _mm256_slli_epi32(_mm256_and_si256(t, _mm256_set1_epi32(7)), 6));
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i full16 = _mm256_set1_epi16(255), one16 = _mm256_set1_epi16(1);
+    // (255 - f, f) as bytes, from the 16-bit 255 (f + 1) in the low word, twice.
+    const __m256i twiceLowWord
+        = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12,
+                           13, 12, 13);
+    const __m256i p = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), vor);
+    __m256i rbIndex, rbWeight, gIndex, gWeight;
+    splitLevels(_mm256_and_si256(p, lowBytes), rbIndex, rbWeight);                      // red low, blue high
+    splitLevels(_mm256_and_si256(_mm256_srli_epi32(p, 8), lowBytes), gIndex, gWeight); // green low
+    g.p = p;
+    // Bytes (255 - fx, fx) twice for the byte multiply-add, 16-bit (255 - fy, fy) for
+    // the row step, 32-bit 255 - fb and fb for the blue step.
+    g.wx = _mm256_shuffle_epi8(_mm256_mullo_epi16(_mm256_add_epi16(rbWeight, one16), full16), twiceLowWord);
+    g.wy = _mm256_blend_epi16(_mm256_sub_epi16(full16, gWeight), _mm256_slli_epi32(gWeight, 16), 0xAA);
+    g.wb1 = _mm256_srli_epi32(rbWeight, 16);
+    g.wb0 = _mm256_sub_epi32(_mm256_set1_epi32(255), g.wb1);
+    // Entry (x, y) of tile b: tile row b / 8 at 512 * 64 entries, tile column b % 8 at
+    // 64, row y at 512, column x, that is 64 b + 512 y + x + (512 * 64 - 512) (b / 8)
+    // entries; rbIndex holds x | b << 16, gIndex y in its low half.
+    const __m256i tileRow = _mm256_and_si256(rbIndex, _mm256_set1_epi32(int(0xFFF80000u))); // (b / 8) << 19
+    const __m256i offset = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(rbIndex, _mm256_set1_epi32(kEntryBytes | (64 * kEntryBytes) << 16)),
+                         _mm256_madd_epi16(gIndex, _mm256_set1_epi32(512 * kEntryBytes))),
+        _mm256_sub_epi32(tileRow, _mm256_srli_epi32(tileRow, 6)));
+    // From tile b to b + 1: the next tile of the row, or the first of the next row.
+    const __m256i lastColumn = _mm256_set1_epi32(7 << 16);
+    const __m256i step = _mm256_blendv_epi8(_mm256_set1_epi32(64 * kEntryBytes),
+                                            _mm256_set1_epi32((512 * 64 - 7 * 64) * kEntryBytes),
+                                            _mm256_cmpeq_epi32(_mm256_and_si256(rbIndex, lastColumn), lastColumn));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(g.first), offset);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(g.second), _mm256_add_epi32(offset, step));
 }
 
-// Eight pixels at a time. The per-pixel scalar work of the two-pixel form (level
-// tables, addresses, weight loads and inserts) is what bounds it, so levels,
-// weights and entry offsets are computed for eight pixels in vectors; only the two
-// entries per pixel are loaded one by one, and each pair of pixels takes its
-// weights from the vectors by a lane permute. The arithmetic is the two-pixel
-// form's, step for step.
+__attribute__((target("avx2"), always_inline)) inline void finishGroupAvx2(GroupAvx2& g, const std::uint8_t* table,
+                                                                          std::uint32_t* out)
+{
+    // The offsets are read back one by one as plain loads, cheaper than extracting
+    // them from the vectors (which the compiler would otherwise do).
+    asm("" : "+m"(g.first), "+m"(g.second));
+    const __m256i l0 = levelsOfPair<0>(table, g.first, g.second, g.wx, g.wy, g.wb0, g.wb1);
+    const __m256i l1 = levelsOfPair<1>(table, g.first, g.second, g.wx, g.wy, g.wb0, g.wb1);
+    const __m256i l2 = levelsOfPair<2>(table, g.first, g.second, g.wx, g.wy, g.wb0, g.wb1);
+    const __m256i l3 = levelsOfPair<3>(table, g.first, g.second, g.wx, g.wy, g.wb0, g.wb1);
+    // Lanes: pixels 0 1 | 4 5 and 2 3 | 6 7 as 16 bits, then 0 1 2 3 | 4 5 6 7.
+    const __m256i levels = _mm256_packus_epi16(_mm256_packs_epi32(l0, l1), _mm256_packs_epi32(l2, l3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_blendv_epi8(levels, g.p, _mm256_set1_epi32(int(0xFF000000u))));
+}
+
 __attribute__((target("avx2"))) void lookupEightAvx2(const std::uint32_t* in, std::uint32_t inOr,
                                                       const std::uint8_t* table, std::uint32_t* out, int count)
 {
-    const __m256i byteMask = _mm256_set1_epi32(0xFF), vor = _mm256_set1_epi32(int(inOr));
-    const __m256i full = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
-    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), alpha = _mm256_set1_epi32(int(0xFF000000u));
-    const __m256 toLevel = _mm256_set1_ps(float(1.0 / (255.0 * 255.0 * 255.0)));
-    const __m256 offset = _mm256_set1_ps(128.0f);
-    const __m256i pick[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
-                             _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    alignas(32) std::int32_t first[8], second[8];
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i p = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), vor);
-        __m256i xi, fx, yi, fy, bi, fb;
-        splitLevels(_mm256_and_si256(p, byteMask), xi, fx);
-        splitLevels(_mm256_and_si256(_mm256_srli_epi32(p, 8), byteMask), yi, fy);
-        splitLevels(_mm256_and_si256(_mm256_srli_epi32(p, 16), byteMask), bi, fb);
-        // Bytes (255 - fx, fx) twice, for the unsigned-by-signed byte multiply-add;
-        // 16-bit (255 - fy, fy) for the row step; the blue weights with 1 / 255^3.
-        const __m256i wx16 = _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 8));
-        const __m256i wx = _mm256_or_si256(wx16, _mm256_slli_epi32(wx16, 16));
-        const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
-        const __m256 wb0 = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(full, fb)), toLevel);
-        const __m256 wb1 = _mm256_mul_ps(_mm256_cvtepi32_ps(fb), toLevel);
-        // Byte offsets of the entries of texel (x, y) in the pixel's two tiles.
-        const __m256i inTile = _mm256_add_epi32(_mm256_slli_epi32(yi, 9), xi);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(first),
-                           _mm256_slli_epi32(_mm256_add_epi32(tileEntry(bi), inTile), 4));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(second),
-                           _mm256_slli_epi32(_mm256_add_epi32(tileEntry(_mm256_add_epi32(bi, one)), inTile), 4));
-        __m256i levels[4];
-        for (int k = 0; k < 4; ++k) {
-            const __m256i t1 = loadTwo(table + first[2 * k], table + first[2 * k + 1]);
-            const __m256i t2 = loadTwo(table + second[2 * k], table + second[2 * k + 1]);
-            const __m256i wxk = _mm256_permutevar8x32_epi32(wx, pick[k]);
-            const __m256i wyk = _mm256_permutevar8x32_epi32(wy, pick[k]);
-            const __m256i s1 = _mm256_madd_epi16(_mm256_maddubs_epi16(wxk, t1), wyk);
-            const __m256i s2 = _mm256_madd_epi16(_mm256_maddubs_epi16(wxk, t2), wyk);
-            const __m256 v = _mm256_add_ps(
-                _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(s1), _mm256_permutevar8x32_ps(wb0, pick[k])),
-                              _mm256_mul_ps(_mm256_cvtepi32_ps(s2), _mm256_permutevar8x32_ps(wb1, pick[k]))),
-                offset);
-            levels[k] = _mm256_cvtps_epi32(v); // pixel 2k in the low lane, 2k + 1 in the high
-        }
-        // Lanes hold pixels 0 2 4 6 and 1 3 5 7 after packing.
-        const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(levels[0], levels[1]),
-                                                   _mm256_packs_epi32(levels[2], levels[3]));
-        const __m256i o = _mm256_or_si256(_mm256_and_si256(_mm256_permutevar8x32_epi32(packed, order), colour),
-                                          _mm256_and_si256(p, alpha));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), o);
+    const __m256i vor = _mm256_set1_epi32(int(inOr));
+    GroupAvx2 groups[2];
+    const int whole = count / 8;
+    if (whole > 0)
+        prepareGroupAvx2(in, vor, groups[0]);
+    for (int k = 0; k < whole; ++k) {
+        if (k + 1 < whole)
+            prepareGroupAvx2(in + 8 * (k + 1), vor, groups[(k + 1) & 1]);
+        finishGroupAvx2(groups[k & 1], table, out + 8 * k);
     }
-    lookupNeighbourhoodsWide(in + i, inOr, table, out + i, count - i);
+    if (const int rest = count - 8 * whole; rest > 0) {
+        // The last few pixels run through the same code from a padded copy.
+        alignas(32) std::uint32_t tailIn[8] = {}, tailOut[8];
+        std::memcpy(tailIn, in + 8 * whole, std::size_t(rest) * 4);
+        prepareGroupAvx2(tailIn, vor, groups[0]);
+        finishGroupAvx2(groups[0], table, tailOut);
+        std::memcpy(out + 8 * whole, tailOut, std::size_t(rest) * 4);
+    }
 }
 
 // GCC 12's AVX-512 intrinsics pass an undefined vector as the unused merge source,
@@ -326,6 +289,16 @@ __attribute__((target("avx512f,avx512bw"))) inline void splitLevels16(__m512i n,
     index = _mm512_min_epi32(_mm512_srli_epi32(_mm512_mullo_epi32(x, _mm512_set1_epi32(32897)), 23),
                              _mm512_set1_epi32(62));
     weight = _mm512_sub_epi32(x, _mm512_sub_epi32(_mm512_slli_epi32(index, 8), index));
+}
+
+// roundLevels for sixteen lanes.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i roundLevels16(__m512i v)
+{
+    const __m512i multiplier = _mm512_set1_epi32(int(kLevelMultiplier));
+    const __m512i x = _mm512_add_epi32(v, _mm512_set1_epi32(int(kRoundingBias)));
+    const __m512i even = _mm512_srli_epi64(_mm512_mul_epu32(x, multiplier), kLevelShift);
+    const __m512i odd = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(x, 32), multiplier), kLevelShift - 32);
+    return _mm512_mask_blend_epi32(__mmask16(0xAAAA), even, odd);
 }
 
 __attribute__((target("avx512f,avx512bw"))) inline __m512i tileEntry16(__m512i t)
@@ -352,8 +325,6 @@ __attribute__((target("avx512f,avx512bw"))) void lookupSixteenAvx512(const std::
     const __m512i byteMask = _mm512_set1_epi32(0xFF), vor = _mm512_set1_epi32(int(inOr));
     const __m512i full = _mm512_set1_epi32(255), one = _mm512_set1_epi32(1);
     const __m512i colour = _mm512_set1_epi32(0x00FFFFFF), alpha = _mm512_set1_epi32(int(0xFF000000u));
-    const __m512 toLevel = _mm512_set1_ps(float(1.0 / (255.0 * 255.0 * 255.0)));
-    const __m512 offset = _mm512_set1_ps(128.0f);
     // pick[k] spreads pixel 4k + j's value over lane j.
     __m512i pick[4];
     for (int k = 0; k < 4; ++k) {
@@ -374,8 +345,7 @@ __attribute__((target("avx512f,avx512bw"))) void lookupSixteenAvx512(const std::
         const __m512i wx16 = _mm512_or_si512(_mm512_sub_epi32(full, fx), _mm512_slli_epi32(fx, 8));
         const __m512i wx = _mm512_or_si512(wx16, _mm512_slli_epi32(wx16, 16));
         const __m512i wy = _mm512_or_si512(_mm512_sub_epi32(full, fy), _mm512_slli_epi32(fy, 16));
-        const __m512 wb0 = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_sub_epi32(full, fb)), toLevel);
-        const __m512 wb1 = _mm512_mul_ps(_mm512_cvtepi32_ps(fb), toLevel);
+        const __m512i wb0 = _mm512_sub_epi32(full, fb), wb1 = fb;
         const __m512i inTile = _mm512_add_epi32(_mm512_slli_epi32(yi, 9), xi);
         _mm512_store_si512(first, _mm512_slli_epi32(_mm512_add_epi32(tileEntry16(bi), inTile), 4));
         _mm512_store_si512(second,
@@ -388,11 +358,9 @@ __attribute__((target("avx512f,avx512bw"))) void lookupSixteenAvx512(const std::
             const __m512i wyk = _mm512_permutexvar_epi32(pick[k], wy);
             const __m512i s1 = _mm512_madd_epi16(_mm512_maddubs_epi16(wxk, t1), wyk);
             const __m512i s2 = _mm512_madd_epi16(_mm512_maddubs_epi16(wxk, t2), wyk);
-            const __m512 v = _mm512_add_ps(
-                _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(s1), _mm512_permutexvar_ps(pick[k], wb0)),
-                              _mm512_mul_ps(_mm512_cvtepi32_ps(s2), _mm512_permutexvar_ps(pick[k], wb1))),
-                offset);
-            levels[k] = _mm512_cvtps_epi32(v);
+            const __m512i v = _mm512_add_epi32(_mm512_mullo_epi32(s1, _mm512_permutexvar_epi32(pick[k], wb0)),
+                                               _mm512_mullo_epi32(s2, _mm512_permutexvar_epi32(pick[k], wb1)));
+            levels[k] = roundLevels16(v);
         }
         const __m512i packed = _mm512_packus_epi16(_mm512_packs_epi32(levels[0], levels[1]),
                                                    _mm512_packs_epi32(levels[2], levels[3]));
