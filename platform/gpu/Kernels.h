@@ -6,6 +6,8 @@
 // costliest, also has an AVX-512 form. The fast forms work on 8-bit levels in
 // integers or single precision; where that is exact (blend, display format) they
 // match the reference bit for bit, elsewhere they stay within one level of it. The
+// lookup's scalar, SSE2, AVX2 and AVX-512 forms all round the exact result, so they
+// agree with each other bit for bit on every colour. The
 // form is chosen with the instruction set, once, not per call.
 // Pixels are RGBA8888 as 32-bit words (R in the lowest byte). `alphaOr` arguments are
 // ORed into input pixels, so images without alpha (RGBX8888) read as opaque whatever
