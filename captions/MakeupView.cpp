@@ -360,6 +360,11 @@ kit::View* MakeupView::hitTest(const QPointF& point)
     return nullptr;
 }
 
+void MakeupView::didAddSubview(kit::View* subview)
+{
+    subview->setRasterized(true);
+}
+
 void MakeupView::touchesBegan(const kit::TouchSet& touches)
 {
     if (touches.count() != 1)

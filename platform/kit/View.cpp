@@ -550,6 +550,15 @@ void View::setMaskView(View* view)
     redraw();
 }
 
+void View::setRasterized(bool rasterized)
+{
+    if (rasterized == m_rasterized)
+        return;
+    m_rasterized = rasterized;
+    applyPresentationAlpha();
+    redraw();
+}
+
 void View::notifyMaskOwner()
 {
     for (View* v = this; v; v = v->superview()) {
