@@ -226,8 +226,17 @@ void View::applyPresentationAlpha()
         m_groupEffect->setEnabled(true);
         setOpacity(1.0);
     } else {
-        if (m_groupEffect)
+        if (m_groupEffect && m_groupEffect->isEnabled()) {
             m_groupEffect->setEnabled(false);
+            // A turned group draws its subviews itself, so the scene's walk,
+            // which brings each item's scene transform up to date as it draws
+            // it, has not been through them since: drawn by the scene again,
+            // they would land where they were then. The item's own transform
+            // set afresh makes the next walk recompute the whole subtree.
+            const QTransform t = QGraphicsItem::transform();
+            QGraphicsItem::setTransform(QTransform::fromTranslate(1, 0) * t);
+            QGraphicsItem::setTransform(t);
+        }
         setOpacity(std::clamp(a, 0.0, 1.0));
     }
 }
