@@ -319,11 +319,12 @@ void MakeupView::drawPoints(QPainter* painter)
         if (upright && circle.devicePixelRatio() == circleScale) {
             const QPointF corner = device.map(drawnCenter(code)) - QPointF(r, r) * circleScale;
             const QPointF snapped(std::round(corner.x()), std::round(corner.y()));
-            QImage copy = circle; // shares the pixels
-            copy.setDevicePixelRatio(deviceRatio);
+            // One circle pixel per device pixel (the image's own pixel ratio
+            // is left alone: setting it would copy the pixels).
             const QTransform world = painter->worldTransform();
             painter->setWorldTransform(QTransform());
-            painter->drawImage(snapped / deviceRatio, copy);
+            painter->drawImage(QRectF(snapped / deviceRatio, QSizeF(circle.size()) / deviceRatio), circle,
+                               QRectF(circle.rect()));
             painter->setWorldTransform(world);
         } else {
             painter->drawImage(origin, circle);
