@@ -213,11 +213,12 @@ public:
     void setMaskView(View* view);
 
     // Rasterised: on screen, the view and its subviews are drawn as one
-    // picture, made once in the view's own pixel grid and kept while only its
-    // place, its turn or its superviews change; a turned view is then laid
-    // down with one resampling of that picture, however many layers it holds.
-    // Anything drawn inside it changing makes the picture again. Offscreen
-    // rendering (renderToImage) draws the view directly. Off by default.
+    // picture of its bounds (subviews are clipped to them), made once in the
+    // view's own pixel grid and kept while only its place, its turn or its
+    // superviews change; a turned view is then laid down with one resampling
+    // of that picture, however many layers it holds. Anything drawn inside it
+    // changing makes the picture again. Offscreen rendering (renderToImage)
+    // draws the view directly. Off by default.
     bool isRasterized() const { return m_rasterized; }
     void setRasterized(bool rasterized);
 

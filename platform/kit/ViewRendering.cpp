@@ -105,7 +105,8 @@ private:
         // of a subtree holding another group as that group's device rectangle
         // mapped back, which grows with the turn the subtree had when it was
         // last measured, so the grid would depend on the way it came here.
-        const QRectF source = ViewRenderer::drawnRect(m_owner);
+        const QRectF source =
+            m_owner->m_rasterized ? m_owner->m_presentation.bounds : ViewRenderer::drawnRect(m_owner);
         const QSize pixels(int(std::ceil(source.width() * sx - 1e-6)), int(std::ceil(source.height() * sy - 1e-6)));
         if (pixels.isEmpty() || !std::isfinite(sx) || !std::isfinite(sy) ||
             pixels.width() * qint64(pixels.height()) > kMaxGroupPixels)
