@@ -7,6 +7,8 @@
 #include "platform/kit/Device.h"
 #include "platform/kit/WindowHost.h"
 
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -192,5 +194,43 @@ TEST_F(CaptionTurnTest, TheWindowShowsATurnedCaptionAsAFreshDrawingAfterEachChan
         painted(fresh);
         EXPECT_NE(after, before);
         EXPECT_EQ(after, painted(fresh));
+    }
+}
+
+TEST_F(CaptionTurnTest, ATurnRepaintsNoMoreThanTheCaptionsBoxAtTheOldAndTheNewAngle)
+{
+    struct RegionSpy : QObject
+    {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+        QRegion painted;
+    } spy;
+    kit::WindowHost host(QSizeF(480, 400), 2);
+    host.show();
+    CaptionView* c = show(host, true);
+    c->setCenter(QPointF(240, 200));
+    host.viewport()->installEventFilter(&spy);
+    auto box = [&] { return c->convertRectToView(c->bounds(), nullptr); };
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        host.viewport()->repaint();
+    }
+    for (qreal degrees : {6.0, 6.0, 6.0, -15.0}) {
+        SCOPED_TRACE(degrees);
+        const QRectF before = box();
+        turn(*c, degrees);
+        spy.painted = QRegion();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(spy.painted.isEmpty());
+        // At scale 2, with the few pixels the view adds for antialiasing.
+        const QRect allowed = QRectF(before.united(box()).topLeft() * 2, before.united(box()).bottomRight() * 2)
+                                  .toAlignedRect()
+                                  .adjusted(-3, -3, 3, 3);
+        EXPECT_TRUE(allowed.contains(spy.painted.boundingRect()))
+            << "repainted " << spy.painted.boundingRect().width() << " x " << spy.painted.boundingRect().height();
     }
 }
