@@ -3,7 +3,6 @@
 #include "platform/kit/Device.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPen>
 #include <QTransform>
 
@@ -37,6 +36,19 @@ bool samePoint(const QPointF& a, const QPointF& b)
 QSizeF pointSize(const QImage& image)
 {
     return image.deviceIndependentSize();
+}
+
+// Whether t maps points to device pixels by a turn (or a mirror) and a
+// uniform scale of `scale` device pixels per point. A circle made at that
+// scale then lands on the device as it is: only its centre moves.
+bool turnsAtScale(const QTransform& t, qreal scale)
+{
+    if (!t.isAffine() || scale <= 0)
+        return false;
+    const qreal tolerance = 1e-9 * scale;
+    const bool turn = std::abs(t.m11() - t.m22()) <= tolerance && std::abs(t.m12() + t.m21()) <= tolerance;
+    const bool mirror = std::abs(t.m11() + t.m22()) <= tolerance && std::abs(t.m12() - t.m21()) <= tolerance;
+    return (turn || mirror) && std::abs(std::hypot(t.m11(), t.m12()) - scale) <= tolerance;
 }
 
 } // namespace
@@ -231,13 +243,21 @@ void MakeupView::draw(QPainter* painter, const QRectF& bounds)
 
 void MakeupView::drawCropShape(QPainter* painter)
 {
+    // Four straight lines, square-capped so that they close the corners as a
+    // mitred rectangle does: the rasteriser draws lines directly, whereas a
+    // stroked rectangle becomes an outline filled row by row over its whole
+    // height, which costs ten times more once the overlay is turned.
     painter->save();
     QPen pen(Qt::white, 1);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setCapStyle(Qt::SquareCap);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(m_cropRect);
+    const QRectF& c = m_cropRect;
+    const QLineF edges[] = {{c.topLeft(), c.topRight()},
+                            {c.topRight(), c.bottomRight()},
+                            {c.bottomRight(), c.bottomLeft()},
+                            {c.bottomLeft(), c.topLeft()}};
+    painter->drawLines(edges, 4);
     painter->restore();
 }
 
@@ -246,12 +266,11 @@ void MakeupView::drawPoints(QPainter* painter)
     const QRectF& c = m_cropRect;
     const qreal midX = c.center().x(), midY = c.center().y();
 
-    // Connector lines from the content's edges and corners to each circle's rim.
-    QPainterPath lines;
-    auto line = [&](QPointF a, QPointF b) {
-        lines.moveTo(a);
-        lines.lineTo(b);
-    };
+    // Connector lines from the content's edges and corners to each circle's
+    // rim, drawn as lines (a path of them would be stroked as an outline).
+    QLineF lines[8];
+    int count = 0;
+    auto line = [&](QPointF a, QPointF b) { lines[count++] = QLineF(a, b); };
     line({midX, c.top()}, {midX, c.top() - kHandleDistance + drawnRadius(kTopHandle)});
     line({c.left(), midY}, {c.left() - kHandleDistance + drawnRadius(kLeftHandle), midY});
     line({midX, c.bottom()}, {midX, c.bottom() + kHandleDistance - drawnRadius(kBottomHandle)});
@@ -271,7 +290,7 @@ void MakeupView::drawPoints(QPainter* painter)
     pen.setCapStyle(Qt::FlatCap);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawPath(lines);
+    painter->drawLines(lines, count);
 
     auto imageFor = [&](int code) -> const QImage& {
         const bool pressed = code == m_touchPosition;
@@ -283,13 +302,33 @@ void MakeupView::drawPoints(QPainter* painter)
         default: return pressed ? m_greenPoint : m_greenPointS;
         }
     };
+    // A circle turned is the same circle: where the painter only turns (or
+    // mirrors) and scales by the circles' own scale, each is copied upright
+    // onto the device pixel nearest to where its turned corner would be,
+    // instead of being resampled through the turn.
+    const QTransform device = painter->deviceTransform();
+    const qreal circleScale = m_greenPointS.devicePixelRatio();
+    const bool upright = turnsAtScale(device, circleScale) && painter->device();
+    const qreal deviceRatio = upright ? painter->device()->devicePixelRatioF() : 1.0;
     static constexpr int order[] = {kDeleteHandle, kBottomLeftHandle, kEditHandle, kBottomRightHandle,
                                     kTopHandle,    kLeftHandle,       kBottomHandle, kRightHandle};
     for (int code : order) {
         const qreal r = drawnRadius(code);
         const QPointF origin = drawnCenter(code) - QPointF(r, r);
         const QImage& circle = imageFor(code);
-        painter->drawImage(origin, circle);
+        if (upright && circle.devicePixelRatio() == circleScale) {
+            const QPointF corner = device.map(drawnCenter(code)) - QPointF(r, r) * circleScale;
+            const QPointF snapped(std::round(corner.x()), std::round(corner.y()));
+            // One circle pixel per device pixel (the image's own pixel ratio
+            // is left alone: setting it would copy the pixels).
+            const QTransform world = painter->worldTransform();
+            painter->setWorldTransform(QTransform());
+            painter->drawImage(QRectF(snapped / deviceRatio, QSizeF(circle.size()) / deviceRatio), circle,
+                               QRectF(circle.rect()));
+            painter->setWorldTransform(world);
+        } else {
+            painter->drawImage(origin, circle);
+        }
         if (code == kEditHandle && !m_editImage.isNull()) {
             const QSizeF cs = pointSize(circle), is = pointSize(m_editImage);
             painter->drawImage(origin + QPointF((cs.width() - is.width()) / 2, (cs.height() - is.height()) / 2),
@@ -320,6 +359,11 @@ kit::View* MakeupView::hitTest(const QPointF& point)
     if (m_touchPosition != kNothing && (m_active || m_touchPosition == kContent))
         return this;
     return nullptr;
+}
+
+void MakeupView::didAddSubview(kit::View* subview)
+{
+    subview->setRasterized(true);
 }
 
 void MakeupView::touchesBegan(const kit::TouchSet& touches)

@@ -125,6 +125,11 @@ public:
     void touchesMoved(const kit::TouchSet& touches) override;
     void touchesEnded(const kit::TouchSet& touches) override;
     void touchesCancelled(const kit::TouchSet& touches) override;
+    // The content moves and turns with the overlay as one piece, so each
+    // subview is rasterised: drawn once in its own pixel grid and laid down
+    // through the overlay's turn with one resampling, instead of each of its
+    // layers being resampled at every new angle.
+    void didAddSubview(kit::View* subview) override;
 
     // --- Gesture delegate ---------------------------------------------------------
     // False for the pan recogniser while a handle of an active overlay is

@@ -508,7 +508,7 @@ void View::setClipsToBounds(bool clips)
     if (clips == m_clipsToBounds)
         return;
     m_clipsToBounds = clips;
-    setFlag(QGraphicsItem::ItemClipsChildrenToShape, clips);
+    setFlag(QGraphicsItem::ItemClipsChildrenToShape, clips || m_rasterized);
     redraw();
 }
 
@@ -547,6 +547,21 @@ void View::setMaskView(View* view)
         view->m_maskOwner = this;
     }
     m_maskView.reset(view);
+    applyPresentationAlpha();
+    redraw();
+}
+
+void View::setRasterized(bool rasterized)
+{
+    if (rasterized == m_rasterized)
+        return;
+    m_rasterized = rasterized;
+    // The picture holds what lies within the bounds. Saying so to the scene
+    // also keeps the areas it repaints for the subviews within them: it
+    // otherwise widens each subview's area once for every group around it
+    // (by the turn, as it maps a device rectangle back), so that a turned
+    // caption would repaint far more than its own box.
+    setFlag(QGraphicsItem::ItemClipsChildrenToShape, m_clipsToBounds || rasterized);
     applyPresentationAlpha();
     redraw();
 }

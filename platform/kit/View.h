@@ -212,6 +212,16 @@ public:
     View* maskView() const { return m_maskView.get(); }
     void setMaskView(View* view);
 
+    // Rasterised: on screen, the view and its subviews are drawn as one
+    // picture of its bounds (subviews are clipped to them), made once in the
+    // view's own pixel grid and kept while only its place, its turn or its
+    // superviews change; a turned view is then laid down with one resampling
+    // of that picture, however many layers it holds. Anything drawn inside it
+    // changing makes the picture again. Offscreen rendering (renderToImage)
+    // draws the view directly. Off by default.
+    bool isRasterized() const { return m_rasterized; }
+    void setRasterized(bool rasterized);
+
     // --- Layout ------------------------------------------------------------------
     AutoresizingMask autoresizingMask() const { return m_autoresizingMask; }
     void setAutoresizingMask(AutoresizingMask mask) { m_autoresizingMask = mask; }
@@ -421,6 +431,7 @@ private:
 
     bool m_destroying = false;
     bool m_drawsNothing = false; // draw() is the default one
+    bool m_rasterized = false;
 
     QGraphicsItem* m_borderItem = nullptr;
     GroupEffect* m_groupEffect = nullptr;

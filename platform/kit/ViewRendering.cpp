@@ -31,6 +31,9 @@ struct ViewRenderer
     static void renderItem(QPainter* painter, QGraphicsItem* item, bool presentation);
     // Keeps of `image` (drawn through `world`) only what the view's mask covers.
     static void applyMask(QImage* image, View* view, const QTransform& world, bool presentation);
+    // What item and the items under it that are shown cover, in item's
+    // coordinates.
+    static QRectF drawnRect(const QGraphicsItem* item);
 };
 
 // ---------------------------------------------------------------------------
@@ -98,7 +101,12 @@ private:
     {
         const qreal sx = std::hypot(world.m11(), world.m12()) * dpr;
         const qreal sy = std::hypot(world.m21(), world.m22()) * dpr;
-        const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
+        // Not the effect source's bounding rectangle: Qt keeps the rectangle
+        // of a subtree holding another group as that group's device rectangle
+        // mapped back, which grows with the turn the subtree had when it was
+        // last measured, so the grid would depend on the way it came here.
+        const QRectF source =
+            m_owner->m_rasterized ? m_owner->m_presentation.bounds : ViewRenderer::drawnRect(m_owner);
         const QSize pixels(int(std::ceil(source.width() * sx - 1e-6)), int(std::ceil(source.height() * sy - 1e-6)));
         if (pixels.isEmpty() || !std::isfinite(sx) || !std::isfinite(sy) ||
             pixels.width() * qint64(pixels.height()) > kMaxGroupPixels)
@@ -203,12 +211,13 @@ void View::forgetGroupPictures(View* from)
     }
 }
 
-// Whether the view is drawn as a group depends on its alpha, its children
-// and its mask; the effect is kept once made and only switched off.
+// Whether the view is drawn as a group depends on its alpha, its children,
+// its mask and whether it is rasterised; the effect is kept once made and
+// only switched off.
 void View::applyPresentationAlpha()
 {
     const qreal a = m_presentation.alpha;
-    const bool group = a > 0 && ((a < 1 && !childItems().isEmpty()) || hasMask());
+    const bool group = a > 0 && ((a < 1 && !childItems().isEmpty()) || hasMask() || m_rasterized);
     if (group) {
         if (!m_groupEffect) {
             m_groupEffect = new GroupEffect(this);
@@ -218,8 +227,17 @@ void View::applyPresentationAlpha()
         m_groupEffect->setEnabled(true);
         setOpacity(1.0);
     } else {
-        if (m_groupEffect)
+        if (m_groupEffect && m_groupEffect->isEnabled()) {
             m_groupEffect->setEnabled(false);
+            // A turned group draws its subviews itself, so the scene's walk,
+            // which brings each item's scene transform up to date as it draws
+            // it, has not been through them since: drawn by the scene again,
+            // they would land where they were then. The item's own transform
+            // set afresh makes the next walk recompute the whole subtree.
+            const QTransform t = QGraphicsItem::transform();
+            QGraphicsItem::setTransform(QTransform::fromTranslate(1, 0) * t);
+            QGraphicsItem::setTransform(t);
+        }
         setOpacity(std::clamp(a, 0.0, 1.0));
     }
 }
@@ -247,6 +265,18 @@ void ViewRenderer::renderItem(QPainter* painter, QGraphicsItem* item, bool prese
         painter->restore();
     }
     painter->restore();
+}
+
+QRectF ViewRenderer::drawnRect(const QGraphicsItem* item)
+{
+    QRectF rect = item->boundingRect();
+    for (const QGraphicsItem* child : item->childItems()) {
+        const View* view = View::fromItem(child);
+        if (!child->isVisible() || (view && view->m_presentation.alpha <= 0))
+            continue;
+        rect |= child->mapRectToParent(drawnRect(child));
+    }
+    return rect;
 }
 
 void ViewRenderer::applyMask(QImage* image, View* view, const QTransform& world, bool presentation)
