@@ -1,6 +1,7 @@
 #include "captions/MakeupView.h"
 
 #include "platform/kit/Device.h"
+#include "platform/kit/Pictures.h"
 
 #include <QPainter>
 #include <QPen>
@@ -292,6 +293,11 @@ void MakeupView::drawPoints(QPainter* painter)
     painter->setBrush(Qt::NoBrush);
     painter->drawLines(lines, count);
 
+    // The screen's scale can grow while the app runs (a larger window): the
+    // circles are made again at it, the edit icon taken in its sharper form.
+    if (m_greenPointS.devicePixelRatio() != kit::Device::scale())
+        cachePointImage();
+    kit::sharpenPicture(m_editImage);
     auto imageFor = [&](int code) -> const QImage& {
         const bool pressed = code == m_touchPosition;
         switch (code) {

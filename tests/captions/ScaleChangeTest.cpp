@@ -1,6 +1,7 @@
 // A caption on screen when the device's scale grows (a window made larger
 // while the app runs) is drawn again at the new scale: the same pixels as a
 // caption made at that scale, not the old ones blown up.
+#include "captions/CaptionView.h"
 #include "captions/FxLable.h"
 #include "platform/kit/Device.h"
 #include "platform/kit/View.h"
@@ -60,5 +61,31 @@ TEST(CaptionScaleChange, ALabelShownAtALargerScaleIsDrawnAgainAtIt)
             ASSERT_GT(testsupport::maxChannelDifference(blownUp, expected), 40) << "the fixture must tell them apart";
             EXPECT_EQ(testsupport::maxChannelDifference(kit::renderToImage(shown.get(), 2), expected), 0);
         }
+    kit::Device::setCurrent(saved);
+}
+
+TEST(CaptionScaleChange, ASelectedCaptionsHandlesAreMadeAgainAtTheLargerScale)
+{
+    const kit::DeviceProfile saved = kit::Device::current();
+    auto caption = [] {
+        auto c = std::make_unique<CaptionView>(QRectF(0, 0, 224, 224));
+        c->textView()->setText(QStringLiteral("Golden hour"));
+        QFont font(QStringLiteral("Helvetica"));
+        font.setPixelSize(36);
+        c->textView()->setFont(font);
+        c->textView()->setPureColor(QColor(250, 200, 40));
+        c->setActive(true);
+        return c;
+    };
+    useScale(1);
+    auto shown = caption();
+    const QImage atOne = kit::renderToImage(shown.get(), 1);
+    useScale(2);
+    auto fresh = caption();
+    const QImage expected = kit::renderToImage(fresh.get(), 2);
+    QImage blownUp = atOne.scaled(expected.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    blownUp.setDevicePixelRatio(2);
+    ASSERT_GT(testsupport::maxChannelDifference(blownUp, expected), 40) << "the fixture must tell them apart";
+    EXPECT_EQ(testsupport::maxChannelDifference(kit::renderToImage(shown.get(), 2), expected), 0);
     kit::Device::setCurrent(saved);
 }
