@@ -185,6 +185,9 @@ void BM_RestyleToScreen(benchmark::State& state)
     std::sort(times.begin(), times.end());
     if (!times.empty()) {
         state.counters["median_ms"] = times[times.size() / 2];
+        // The slowest twentieth: single spikes come from whatever else the two
+        // cores run at that moment (the camera's frames, Qt's own pool).
+        state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
         state.counters["worst_ms"] = times.back();
         const double n = double(times.size());
         state.counters["call_ms"] = call / n;
