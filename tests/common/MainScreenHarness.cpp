@@ -42,6 +42,21 @@ void useDevice(const QString& name, std::optional<qreal> scale, std::optional<do
     ImageFilter::setDisplayScale(profile.scale);
 }
 
+QList<kit::AlertView*> visibleAlerts(kit::View* root)
+{
+    QList<kit::AlertView*> found;
+    for (kit::View* v : root->subviews())
+        if (auto* a = qobject_cast<kit::AlertView*>(v); a && a->isVisible())
+            found.append(a);
+    return found;
+}
+
+void closeAlerts(kit::View* root)
+{
+    for (kit::AlertView* a : visibleAlerts(root))
+        a->dismissWithClickedButtonIndex(0, false);
+}
+
 void settle(int rounds)
 {
     for (int i = 0; i < rounds; ++i) {

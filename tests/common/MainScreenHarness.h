@@ -10,8 +10,10 @@
 #include "platform/gpu/CameraSource.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Device.h"
+#include "platform/kit/screens/AlertView.h"
 #include "platform/kit/screens/NavigationController.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -24,6 +26,11 @@ namespace screenharness {
 // own where given.
 void useDevice(const QString& name, std::optional<qreal> scale = std::nullopt,
                std::optional<double> systemVersion = std::nullopt);
+
+// The alerts shown over root, newest last.
+QList<kit::AlertView*> visibleAlerts(kit::View* root);
+// Dismisses each of them with its first button.
+void closeAlerts(kit::View* root);
 
 // Lets the pipeline finish and posted completions run, `rounds` times over.
 void settle(int rounds);

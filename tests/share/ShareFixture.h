@@ -173,20 +173,11 @@ protected:
         }
     }
 
-    QList<kit::AlertView*> alerts() const
-    {
-        QList<kit::AlertView*> found;
-        for (kit::View* v : window->rootView()->subviews())
-            if (auto* a = qobject_cast<kit::AlertView*>(v); a && a->isVisible())
-                found.append(a);
-        return found;
-    }
+    QList<kit::AlertView*> alerts() const { return screenharness::visibleAlerts(window->rootView()); }
     void closeAlerts()
     {
-        if (!window)
-            return;
-        for (kit::AlertView* a : alerts())
-            a->dismissWithClickedButtonIndex(0, false);
+        if (window)
+            screenharness::closeAlerts(window->rootView());
     }
 
     kit::TestClock clock;
