@@ -691,6 +691,12 @@ inline uint byteMul(uint x, uint a)
     return uint(t) | uint(t >> 24);
 }
 
+// A premultiplied pixel laid over another, as the painter's source-over lays it.
+inline QRgb sourceOver(QRgb source, QRgb below)
+{
+    return source + byteMul(below, 255 - qAlpha(source));
+}
+
 // The premultiplied colour laid over target through the coverage, as the
 // painter lays a solid fill over it: c = colour × coverage, then c over what
 // is there.
@@ -710,8 +716,7 @@ void blendCoverage(QImage& target, const Coverage& coverage, QRgb premultiplied)
             if (a == 255 && opaque) {
                 d[x] = premultiplied;
             } else {
-                const uint c = byteMul(premultiplied, a);
-                d[x] = c + byteMul(d[x], 255 - qAlpha(c));
+                d[x] = sourceOver(byteMul(premultiplied, a), d[x]);
             }
         }
     }
@@ -858,11 +863,10 @@ void paintShadow(QPainter* painter, const Ink& ink, const QColor& colour, const 
             QRgb* d = reinterpret_cast<QRgb*>(target->scanLine(y)) + r.left();
             for (int x = 0, n = r.width(); x < n; ++x) {
                 const QRgb p = tint[m[x]];
-                const uint a = qAlpha(p);
-                if (a == 255)
+                if (qAlpha(p) == 255)
                     d[x] = p;
-                else if (a != 0)
-                    d[x] = p + byteMul(d[x], 255 - a);
+                else if (qAlpha(p) != 0)
+                    d[x] = sourceOver(p, d[x]);
             }
         }
         return;
